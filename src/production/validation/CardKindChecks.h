@@ -1,0 +1,61 @@
+#pragma once
+
+#include <string>
+
+#include "dataaccess/Connection.h"
+#include "dataaccess/ResultSet.h"
+#include "production/ModuleQuery.h"
+#include "production/TDadosAtuProducao.h"
+#include "production/validation/SectorGroups.h"
+
+namespace mts {
+
+// The checks that depend on what was scanned (main card, sub-card, box label,
+// sub-production label) and the quantity of pairs each kind posts. They keep a
+// main card and its parts from being posted over one another in a sector.
+//
+// Functions named as questions ("...Baixada", "PossuiSubfichas") return true
+// for a refusal; the others return true when the card passes. Either writes
+// `mensagem` only when it refuses. The request (whose Qtde is set here), the
+// sector groups and the connection are borrowed and must outlive this object.
+// Nothing is written to the database.
+class CardKindChecks {
+ public:
+  CardKindChecks(SectorGroups& grupos, TDadosAtuProducao& dados);
+
+  void DefinirConexao(db::Connection& connection);
+
+  // Main card: it exists (Qtde := its QTDE_PR, 0 when missing).
+  bool ValidarProgFicha(std::string& mensagem);
+  bool SubfichasBaixadas(std::string& mensagem);
+  bool PossuiSubfichas(std::string& mensagem);
+  // Every other kind: the main card is posted in the sector or, when the sector
+  // heads a group or belongs to one, in a member of that group.
+  bool FichaPrincipalBaixada(const std::string& grupo, std::string& mensagem);
+  // Box label, given the box row found by its code: talão printed, box not
+  // cancelled, not posted yet; Qtde := QTDEPAR_CX.
+  bool ValidarCaixa(const db::Row& caixa, std::string& mensagem);
+  // Sub-production label, given its row: not posted yet; Qtde := its qtde_pr.
+  bool ValidarSubProducao(const db::Row& subProducao, std::string& mensagem);
+  // The whole sub-card, or this box or sub-production (or one of the other
+  // way of posting parts of it) is already posted in the sector.
+  bool SubfichaJaBaixada(std::string& mensagem);
+  // Sub-card: it exists (Qtde := its pairs, 0 when missing).
+  bool ValidarSubFicha(std::string& mensagem);
+
+ private:
+  bool fichaPrincipalBaixadaNoSetor(const std::string& setor, std::string& funcionario);
+  void abrirPostagensSubFicha(const std::string& filtro);
+
+  SectorGroups& grupos_;
+  TDadosAtuProducao& dados_;
+
+  ModuleQuery sqlProg;
+  ModuleQuery sqlSubFichaProdSetor;
+  ModuleQuery sqlSubFicha;
+  ModuleQuery sqlFichaProdSetor;
+  ModuleQuery sqlSubP;
+  ModuleQuery sqlSubProd;  // text built at each use
+};
+
+}  // namespace mts
