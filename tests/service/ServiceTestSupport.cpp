@@ -232,7 +232,7 @@ void ServerUnderTest::Start() {
   environment.emplace_back("LSAN_OPTIONS", "detect_leaks=0");
   std::vector<std::string> argv;
   if (options_.launcher) argv = options_.launcher(folder_.path());
-  for (const std::string& argument : {std::string(MTSERVER_PATH), std::string("--headless"),
+  for (const std::string& argument : {options_.program, std::string("--headless"),
                                       std::string("--ini"), (folder_ / "mtserver.ini").string(),
                                       std::string("--log-dir"), (folder_ / "log").string()}) {
     argv.push_back(argument);

@@ -81,6 +81,8 @@ class ServerUnderTest {
     std::string extraServerConfig;  // more SERVER-CONFIG lines
     std::string extraSections;      // whole sections after the others
     Environment environment;
+    // The server's executable; the one built with the tests by default.
+    std::string program = MTSERVER_PATH;
     // A command that runs mtserver (whose arguments follow it), given the
     // server's folder; none by default.
     std::function<std::vector<std::string>(const std::filesystem::path&)> launcher;

@@ -29,6 +29,19 @@ void GiveTo(const std::filesystem::path& folder, const std::string& user,
       << readFile(output);
 }
 
+// The checkout and its build tree may sit where the unprivileged user cannot
+// pass (root's home, a private temporary folder) or under /tmp, which the
+// sandbox replaces: the server runs from a copy in a folder everyone may read,
+// which the sandbox keeps visible, read-only.
+std::filesystem::path CopyProgramTo(const std::filesystem::path& folder) {
+  namespace fs = std::filesystem;
+  fs::permissions(folder, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                              fs::perms::others_read | fs::perms::others_exec);
+  const fs::path copy = folder / "mtserver";
+  fs::copy_file(MTSERVER_PATH, copy);
+  return copy;
+}
+
 TEST(UnitSandbox, TheDemoIsServedWithEverythingElseReadOnly) {
   if (::geteuid() != 0) GTEST_SKIP() << "the sandbox is built as root";
   TestDatabase database(DemoFactoryScript());
@@ -39,21 +52,37 @@ TEST(UnitSandbox, TheDemoIsServedWithEverythingElseReadOnly) {
   if (runProgram({kSandbox, "nobody", "--", "/bin/true"}, {}, output) != 0) {
     GTEST_SKIP() << "no mount namespace here: " << readFile(output);
   }
-  // The view really is read-only: a folder of the user's own outside the
-  // writable ones refuses a new file.
-  const std::filesystem::path own =
-      std::filesystem::path(TEST_BINARY_DIR) / ("sandbox-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(own);
-  GiveTo(own, "nobody", output);
-  EXPECT_NE(runProgram({kSandbox, "nobody", "--", "/usr/bin/touch", (own / "probe").string()}, {},
-                       output),
+  TempDir programs("sandbox-programs");
+  options.program = CopyProgramTo(programs.path()).string();
+  const std::string keepPrograms = "ro:" + programs.path().string();
+
+  // The view really is read-only: /var/tmp, where anyone may write a file
+  // outside the sandbox, refuses one inside it, and so does the programs'
+  // folder.
+  const std::string probe = "/var/tmp/mts-sandbox-probe-" + std::to_string(::getpid());
+  EXPECT_NE(
+      runProgram({kSandbox, "nobody", keepPrograms, "--", "/usr/bin/touch", probe}, {}, output), 0);
+  EXPECT_NE(readFile(output).find("Read-only file system"), std::string::npos) << readFile(output);
+  std::filesystem::remove(probe);
+  EXPECT_NE(runProgram({kSandbox, "nobody", keepPrograms, "--", "/usr/bin/touch",
+                        (programs / "probe").string()},
+                       {}, output),
             0);
   EXPECT_NE(readFile(output).find("Read-only file system"), std::string::npos) << readFile(output);
-  std::filesystem::remove_all(own);
+  // The /tmp is a private one, and the user gains no privileges.
+  const std::filesystem::path marker = "/tmp/mts-sandbox-marker-" + std::to_string(::getpid());
+  writeFile(marker, "outside");
+  EXPECT_EQ(runProgram({kSandbox, "nobody", keepPrograms, "--", "/bin/sh", "-c",
+                        "test ! -e " + marker.string() +
+                            " && grep -q '^NoNewPrivs:[[:space:]]*1' /proc/self/status"},
+                       {}, output),
+            0)
+      << readFile(output);
+  std::filesystem::remove(marker);
 
   options.launcher = [&](const std::filesystem::path& folder) {
-    return std::vector<std::string>{kSandbox, "nobody", database.folder().string(), folder.string(),
-                                    "--"};
+    return std::vector<std::string>{
+        kSandbox, "nobody", keepPrograms, database.folder().string(), folder.string(), "--"};
   };
   ServerUnderTest server(options);
   GiveTo(database.folder(), "nobody", output);
