@@ -101,7 +101,7 @@ void ServerCore::DatabaseStateChanged(const DatabaseState& state) {
     if (databaseDownShown_) AddReceived("Banco de dados acessível novamente.");
     return;
   }
-  if (activity_) activity_->databaseError(state.detail, false);
+  if (activity_) activity_->databaseUnreachable(state.detail);
   WriteLog("Banco de dados inacessível: " + state.detail);
   // The first time is a start-up error, shown as one; later ones are notices.
   if (!databaseDownShown_) {

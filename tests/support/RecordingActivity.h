@@ -31,6 +31,9 @@ class RecordingActivity : public ServerActivity {
                     result.shownText);
   }
   void databaseReachable() override { calls.push_back("database reachable"); }
+  void databaseUnreachable(const std::string& detail) override {
+    calls.push_back("database unreachable " + detail);
+  }
   void databaseError(const std::string& message, bool connectionOpen) override {
     calls.push_back("database error " + message + (connectionOpen ? " (open)" : " (closed)"));
   }

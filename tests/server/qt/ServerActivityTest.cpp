@@ -112,9 +112,8 @@ TEST_F(ServerActivityTest, OnlyDatabaseErrorsCountAsSuchAndEveryRestartIsReporte
 TEST_F(ServerActivityTest, UnreachableDatabaseAtStartUpIsReported) {
   Start("/nao/existe.fdb");
   ASSERT_EQ(activity_.calls.size(), 1u);
-  EXPECT_EQ(activity_.calls[0].rfind("database error ", 0), 0u) << activity_.calls[0];
+  EXPECT_EQ(activity_.calls[0].rfind("database unreachable ", 0), 0u) << activity_.calls[0];
   EXPECT_NE(activity_.calls[0].find("/nao/existe.fdb"), std::string::npos);
-  EXPECT_EQ(activity_.calls[0].substr(activity_.calls[0].size() - 9), " (closed)");
 }
 
 TEST_F(ServerActivityTest, ABadgeTheDatabaseCannotLookUpIsAnsweredOnItsOwnTerminal) {
