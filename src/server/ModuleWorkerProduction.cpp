@@ -4,13 +4,17 @@
 
 namespace mts {
 
-ModuleWorkerProduction::ModuleWorkerProduction(db::ConnectionSettings settings)
-    : connection_(std::move(settings)) {}
+ModuleWorkerProduction::ModuleWorkerProduction(db::ConnectionSettings settings,
+                                               CardLockTableSettings lockTable,
+                                               CardLockUpkeep::Notice notice)
+    : connection_(std::move(settings)), lockTable_(lockTable, std::move(notice)) {}
 
 ModuleWorkerProduction::~ModuleWorkerProduction() = default;
 
 void ModuleWorkerProduction::Start() {
   if (started_) return;
+  // The server's own lock table, before anything that needs it.
+  lockTable_.AoAnexar(connection_);
   module_.DataModuleCreate();
   started_ = true;
 }
@@ -21,6 +25,8 @@ void ModuleWorkerProduction::CheckDatabase() {
     return;
   }
   connection_.query("SELECT 1 FROM RDB$DATABASE");
+  // The lock table's clean-up rides on the idle checks.
+  lockTable_.AoVerificar(connection_);
 }
 
 void ModuleWorkerProduction::Cancel(bool hard) {

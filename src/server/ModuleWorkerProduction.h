@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "dataaccess/firebird/Connection.h"
+#include "production/CardLockUpkeep.h"
 #include "production/TdmAtuProducao.h"
 #include "server/WorkerProduction.h"
 
@@ -12,7 +13,10 @@ namespace mts {
 // settings, and its own production module on it.
 class ModuleWorkerProduction final : public WorkerProduction {
  public:
-  explicit ModuleWorkerProduction(db::ConnectionSettings settings);
+  // `notice`: a line for the log, called on the worker's thread.
+  explicit ModuleWorkerProduction(db::ConnectionSettings settings,
+                                  CardLockTableSettings lockTable = {},
+                                  CardLockUpkeep::Notice notice = {});
   ~ModuleWorkerProduction() override;
 
   // Reads the parameters and the cached lists (attaching first); until that
@@ -29,6 +33,7 @@ class ModuleWorkerProduction final : public WorkerProduction {
   // Declared after the connection: released before the connection it uses.
   TdmAtuProducao module_{connection_};
   bool started_ = false;
+  CardLockUpkeep lockTable_;
 };
 
 }  // namespace mts

@@ -88,9 +88,19 @@ void ServerCore::StartWorkers() {
   // One worker is the single thread of old, reserves and all.
   settings.reserves = settings.workers >= 2 ? settings.workers : 0;
   const db::ConnectionSettings connection = connectionSettings_;
+  // The lock table's settings, and its notices (a table created) for the log.
+  const CardLockTableSettings lockTable{config_.createLockTable, config_.lockKeyDays};
+  const CardLockUpkeep::Notice notice =
+      [this, alive = std::weak_ptr<int>(workerNotices_)](const std::string& line) {
+        timer_.post([this, alive, line] {
+          if (alive.lock()) WriteLog(line);
+        });
+      };
   production_.Attach(std::make_unique<ProductionWorkers>(
       settings,
-      [connection](std::size_t) { return std::make_unique<ModuleWorkerProduction>(connection); },
+      [connection, lockTable, notice](std::size_t) {
+        return std::make_unique<ModuleWorkerProduction>(connection, lockTable, notice);
+      },
       [this](std::function<void()> work) { timer_.post(std::move(work)); },
       [this](const DatabaseState& state) { DatabaseStateChanged(state); }));
 }

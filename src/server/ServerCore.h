@@ -144,6 +144,9 @@ class ServerCore final : public TerminalEvents {
   // Whether the database was ever reported out of reach: the first time is
   // shown as a start-up error.
   bool databaseDownShown_ = false;
+  // Lines the database workers post for the log hold it weakly: one that
+  // arrives after the core is gone is dropped.
+  std::shared_ptr<int> workerNotices_ = std::make_shared<int>(0);
 
   ServerActivity* activity_ = nullptr;
 
