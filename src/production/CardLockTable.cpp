@@ -84,7 +84,8 @@ std::string CardLockTable::Criar(db::Connection& connection) {
     }
   }
   if (criado.empty()) return {};
-  return "Tabela de bloqueio de fichas BLOQUEIO_CHAVE: criado(a) " + criado + ".";
+  return "Criado no banco o que faltava da tabela de bloqueio de fichas BLOQUEIO_CHAVE: " + criado +
+         ".";
 }
 
 int CardLockTable::Limpar(db::Connection& connection, int dias) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "dataaccess/firebird/DatabaseError.h"
+#include "dataaccess/firebird/UnknownObject.h"
 #include "production/CardLockTable.h"
 
 namespace mts {
@@ -24,6 +25,8 @@ void CardLockUpkeep::AoVerificar(db::Connection& connection, Clock::time_point n
     // else (the table missing, with its creation forbidden) says nothing of
     // the database's reach: it is logged once, and the check stays good.
     if (error.connectionLost() || error.cancelled()) throw;
+    // A table the database lacks is named by the schema check already.
+    if (db::FindUnknownObject(error.what())) return;
     if (error.what() == lastFailure_) return;
     lastFailure_ = error.what();
     if (notice_) notice_("Limpeza da tabela BLOQUEIO_CHAVE falhou: " + lastFailure_);

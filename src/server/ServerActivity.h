@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <string>
+#include <vector>
 
 namespace mts {
 
@@ -55,6 +56,10 @@ class ServerActivity {
   // whether the connection survived it (an SQL error) or is gone (the server
   // could not be reached, or the link was lost). Recorded as an error only.
   virtual void databaseError(const std::string& message, bool connectionOpen) = 0;
+  // The schema check at attach found these objects missing (names, and a
+  // line for each with what to do); both empty once nothing is missing.
+  virtual void databaseSchema(const std::vector<std::string>& missing,
+                              const std::vector<std::string>& problems) = 0;
   // The error handler closed and reopened the listening socket because of the
   // message; listening tells whether it listens again.
   virtual void listenerRestarted(const std::string& message, bool listening) = 0;

@@ -5,8 +5,10 @@
 #include <string>
 
 #include "dataaccess/firebird/UnknownObject.h"
+#include "production/CardLockTable.h"
 #include "production/ProductionStatements.h"
 #include "production/SchemaCheck.h"
+#include "production/SchemaWatch.h"
 #include "support/TestDatabase.h"
 
 namespace mts::test {
@@ -78,6 +80,37 @@ TEST(SchemaCheckTest, NamesEachMissingTableAndColumnOnce) {
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[1].rfind("O banco n\xE3o tem a tabela BLOQUEIO_CHAVE (", 0), 0u) << lines[1];
   EXPECT_NE(lines[1].find("db/upgrade-card-locks.sql"), std::string::npos);
+}
+
+// A worker's watch reports at attach; while something is missing it checks
+// again once a minute, so a table made meanwhile is found without a restart;
+// after a lost connection the next check goes again at once.
+TEST(SchemaWatchTest, ChecksAgainEachMinuteWhileSomethingIsMissingAndAfterAReattach) {
+  TestDatabase database(factorySchema());
+  {
+    db::Connection admin(database.settings());
+    admin.execute("drop table BLOQUEIO_CHAVE");
+  }
+  db::Connection connection(database.settings());
+  std::vector<std::vector<std::string>> reports;
+  SchemaWatch watch([&](const SchemaCheckResult& result) { reports.push_back(result.Names()); });
+  const SchemaWatch::Clock::time_point start{};
+  watch.AoAnexar(connection, start);
+  ASSERT_EQ(reports, (std::vector<std::vector<std::string>>{{"BLOQUEIO_CHAVE"}}));
+
+  db::Connection admin(database.settings());
+  CardLockTable::Criar(admin);
+  watch.AoVerificar(connection, start + std::chrono::seconds(30));
+  EXPECT_EQ(reports.size(), 1u) << "checked again within the minute";
+  watch.AoVerificar(connection, start + std::chrono::seconds(61));
+  ASSERT_EQ(reports.size(), 2u);
+  EXPECT_TRUE(reports.back().empty());
+  watch.AoVerificar(connection, start + std::chrono::minutes(5));
+  EXPECT_EQ(reports.size(), 2u) << "nothing missing: no more checks";
+
+  watch.ConexaoPerdida();
+  watch.AoVerificar(connection, start + std::chrono::minutes(5));
+  EXPECT_EQ(reports.size(), 3u) << "a reattach checks again";
 }
 
 }  // namespace

@@ -148,6 +148,12 @@ void ShopFloorStatus::RecordError(const std::string& message) {
   ++database_.errors;
 }
 
+void ShopFloorStatus::databaseSchema(const std::vector<std::string>& missing,
+                                     const std::vector<std::string>& problems) {
+  database_.missingObjects = missing;
+  database_.schemaProblems = problems;
+}
+
 void ShopFloorStatus::listenerRestarted(const std::string& message, bool listening) {
   (void)listening;  // the caller reads the listener itself when it takes a snapshot
   ++listenerRestarts_;

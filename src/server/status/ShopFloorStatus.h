@@ -42,6 +42,8 @@ class ShopFloorStatus final : public ServerActivity {
   void databaseReachable() override;
   void databaseUnreachable(const std::string& detail) override;
   void databaseError(const std::string& message, bool connectionOpen) override;
+  void databaseSchema(const std::vector<std::string>& missing,
+                      const std::vector<std::string>& problems) override;
   void listenerRestarted(const std::string& message, bool listening) override;
 
   // Everything recorded, joined with the registry's records (address, LEDs,
