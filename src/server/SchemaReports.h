@@ -1,16 +1,15 @@
 #pragma once
 
-#include <cstddef>
-#include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace mts {
 
-// What the database lacks, as the workers' schema checks found it: each
-// worker reports its own checks, and the server reports the union of their
-// latest ones, only when it changes (so once, not once per worker).
+// What the database lacks, as the workers' schema checks found it. Every
+// check reads the same database, so the latest one is the truth; the server
+// reports it only when it differs from the one before (so once, not once per
+// worker).
 class SchemaReports {
  public:
   struct Missing {
@@ -19,13 +18,12 @@ class SchemaReports {
     bool operator==(const Missing&) const = default;
   };
 
-  // A worker's latest check. Returns the new union when it changed.
-  std::optional<Missing> Update(std::size_t worker, const Missing& found);
+  // A worker's latest check. Returns it when it changes what was known.
+  std::optional<Missing> Update(const Missing& found);
 
   const Missing& Current() const { return current_; }
 
  private:
-  std::map<std::size_t, Missing> byWorker_;
   Missing current_;
 };
 

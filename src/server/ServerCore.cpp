@@ -96,20 +96,18 @@ void ServerCore::StartWorkers() {
           if (alive.lock()) WriteLog(line);
         });
       };
-  // Each worker's schema checks, for SchemaChecked on the loop.
-  const auto schema = [this, alive = std::weak_ptr<int>(workerNotices_)](std::size_t worker) {
-    return [this, alive, worker](const SchemaCheckResult& result) {
-      const SchemaReports::Missing found{result.Names(), result.Lines()};
-      timer_.post([this, alive, worker, found] {
-        if (alive.lock()) SchemaChecked(worker, found);
-      });
-    };
-  };
+  // The workers' schema checks, for SchemaChecked on the loop.
+  const SchemaWatch::Report schema =
+      [this, alive = std::weak_ptr<int>(workerNotices_)](const SchemaCheckResult& result) {
+        const SchemaReports::Missing found{result.Names(), result.Lines()};
+        timer_.post([this, alive, found] {
+          if (alive.lock()) SchemaChecked(found);
+        });
+      };
   production_.Attach(std::make_unique<ProductionWorkers>(
       settings,
-      [connection, lockTable, notice, schema](std::size_t worker) {
-        return std::make_unique<ModuleWorkerProduction>(connection, lockTable, notice,
-                                                        schema(worker));
+      [connection, lockTable, notice, schema](std::size_t) {
+        return std::make_unique<ModuleWorkerProduction>(connection, lockTable, notice, schema);
       },
       [this](std::function<void()> work) { timer_.post(std::move(work)); },
       [this](const DatabaseState& state) { DatabaseStateChanged(state); }));
@@ -135,8 +133,8 @@ void ServerCore::DatabaseStateChanged(const DatabaseState& state) {
 // What the database lacks is an error, reported once each time it changes:
 // the log, the window (or standard error, the journal's error level), the
 // status page; and once more when nothing is missing any more.
-void ServerCore::SchemaChecked(std::size_t worker, const SchemaReports::Missing& found) {
-  const std::optional<SchemaReports::Missing> changed = schemaReports_.Update(worker, found);
+void ServerCore::SchemaChecked(const SchemaReports::Missing& found) {
+  const std::optional<SchemaReports::Missing> changed = schemaReports_.Update(found);
   if (!changed) return;
   if (activity_) activity_->databaseSchema(changed->names, changed->lines);
   if (changed->lines.empty()) {

@@ -154,7 +154,7 @@ class ServerCore final : public TerminalEvents {
 
   void StartWorkers();
   void DatabaseStateChanged(const DatabaseState& state);
-  void SchemaChecked(std::size_t worker, const SchemaReports::Missing& found);
+  void SchemaChecked(const SchemaReports::Missing& found);
 
   bool refuseSettingsErrors_ = false;
   bool settingsUnusable_ = false;

@@ -108,11 +108,19 @@ TEST_F(CardLockTableTest, ANewKeyFromTwoServersAtOnceEndsWithOneRowAndEachCardOn
 }
 
 // The clean-up deletes the rows of keys unused for the given days, a round
-// at most once a minute whichever server asks; the clean-up row stays. Cards
-// of those keys posted meanwhile neither wait nor fail: a deleted row is made
-// again by its next card.
+// at most once a minute whichever server asks; the clean-up row and a key
+// used recently stay. Cards of old keys posted meanwhile (their rows aged
+// again and again) neither wait nor fail: a deleted row is made again by its
+// next card.
 TEST_F(CardLockTableTest, TheCleanUpDeletesOldKeysWhileTheirCardsPost) {
   constexpr int kOld = 30;
+  constexpr int kIdle = 20;  // old keys no card uses any more
+  for (int k = 0; k < kIdle; ++k) {
+    setup_.execute(
+        "insert into BLOQUEIO_CHAVE (CHAVE_BC, USADA_BC) "
+        "values (:K, dateadd(-40 day to current_timestamp))",
+        {{"K", "FICHA 700001/" + std::to_string(1000 + k)}});
+  }
   for (int k = 0; k < kOld; ++k) {
     setup_.execute(
         "insert into BLOQUEIO_CHAVE (CHAVE_BC, USADA_BC) "
@@ -146,32 +154,47 @@ TEST_F(CardLockTableTest, TheCleanUpDeletesOldKeysWhileTheirCardsPost) {
   });
   db::Connection cleaner(settings());
   db::Connection otherServer(settings());
-  // Make the keys old again while the cards keep using them.
   int deleted = 0;
-  for (int round = 0; round < 3; ++round) {
-    setup_.execute(
-        "update BLOQUEIO_CHAVE set USADA_BC = dateadd(-40 day to current_timestamp) "
-        "where CHAVE_BC starting with 'FICHA 700000/1'");
-    setup_.execute(
-        "update BLOQUEIO_CHAVE set USADA_BC = timestamp '2000-01-01 00:00:00' "
-        "where CHAVE_BC = '#LIMPEZA'");
-    deleted += CardLockTable::Limpar(cleaner, 30);
-    EXPECT_EQ(CardLockTable::Limpar(otherServer, 30), 0) << "a second round within the minute";
+  try {
+    for (int round = 0; round < 3; ++round) {
+      // The keys made old again while the cards keep using them, one at a
+      // time: a key a card holds meanwhile stays as the card left it.
+      for (int k = 0; k < kOld; ++k) {
+        try {
+          setup_.execute(
+              "update BLOQUEIO_CHAVE set USADA_BC = dateadd(-40 day to current_timestamp) "
+              "where CHAVE_BC = :K",
+              {{"K", "FICHA 700000/" + std::to_string(1000 + k)}});
+        } catch (const db::DatabaseError& error) {
+          if (!error.conflict()) throw;
+        }
+      }
+      setup_.execute(
+          "update BLOQUEIO_CHAVE set USADA_BC = timestamp '2000-01-01 00:00:00' "
+          "where CHAVE_BC = '#LIMPEZA'");
+      deleted += CardLockTable::Limpar(cleaner, 30);
+      EXPECT_EQ(CardLockTable::Limpar(otherServer, 30), 0) << "a second round within the minute";
+    }
+  } catch (const std::exception& error) {
+    ADD_FAILURE() << error.what();
   }
   cleaning = false;
   cards.join();
 
   EXPECT_TRUE(failures.empty()) << failures.front();
   EXPECT_LT(slowest, milliseconds(1000));
-  EXPECT_GT(deleted, 0);
+  EXPECT_GE(deleted, kIdle);
+  EXPECT_EQ(lockRows("CHAVE_BC starting with 'FICHA 700001/'"), 0);
   EXPECT_EQ(lockRows("CHAVE_BC = 'FICHA 700000/recent'"), 1);
   EXPECT_EQ(lockRows("CHAVE_BC = '#LIMPEZA'"), 1);
 }
 
-// A database without the table (made before it, or dropped): the server
-// makes it, once, whichever of several attachments asks at the same time,
-// and says what it made only where it made it; then a card posts.
-TEST_F(CardLockTableTest, TheServerMakesTheTableOnceEvenWhenSeveralAttachAtOnce) {
+// A database without the table (made before it, or dropped): several
+// attachments asking at the same time all end without an error and with one
+// table, which says what it made where it made it; then a card posts.
+// (Firebird may let two CREATE TABLE statements that overlap both succeed:
+// then both say so.)
+TEST_F(CardLockTableTest, SeveralAttachingAtOnceEndWithOneTableAndNoError) {
   setup_.execute("drop table BLOQUEIO_CHAVE");
   setup_.close();
   constexpr int kServers = 4;
@@ -195,7 +218,8 @@ TEST_F(CardLockTableTest, TheServerMakesTheTableOnceEvenWhenSeveralAttachAtOnce)
     EXPECT_EQ(errors[static_cast<std::size_t>(s)], "");
     if (said[static_cast<std::size_t>(s)].find("a tabela") != std::string::npos) ++made;
   }
-  EXPECT_EQ(made, 1);
+  EXPECT_GE(made, 1);
+  EXPECT_EQ(countRows(setup_, "RDB$RELATIONS", "RDB$RELATION_NAME = 'BLOQUEIO_CHAVE'"), 1);
   EXPECT_EQ(lockRows("CHAVE_BC = '#LIMPEZA'"), 1);
   db::Connection again(settings());
   EXPECT_EQ(CardLockTable::Criar(again), "") << "nothing is missing any more";

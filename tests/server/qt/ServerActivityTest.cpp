@@ -37,8 +37,11 @@ class ServerActivityTest : public testing::Test {
               "[SERVER-CONFIG]\nPORTA-IP=2001\n[BDADOS-CONFIG]\nBDADOS=" + database + "\n");
     core_.FormCreate();
     core_.FormShow();
-    // The workers attach in the background and report what they found.
+    // The workers attach in the background and report what they found: the
+    // database's state, after the schema checks (which report nothing here).
     EXPECT_TRUE(timer_.runPosted());
+    while (activity_.calls.empty() && timer_.runPosted()) {
+    }
   }
 
   // An event handler that throws, run the way the socket edge runs handlers.
