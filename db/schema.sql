@@ -450,17 +450,21 @@ CREATE INDEX IX_LOG_ALTERACAO_CHAVE ON LOG_ALTERACAO (ARQ_LA, CHAVE_LA);
 
 /* ------------------------------------------------------------ the server's own */
 
-/* Card locks of the shop-floor server, read and written by nothing else. A card's
-   checks and recording start by locking the row of its slot (SELECT ... WITH LOCK;
-   the slot is a hash of what identifies the card), so two servers posting the same
-   card take turns and the second sees what the first recorded. Locking a row of the
-   management system's own tables instead would give every row the server locks a new
-   record version, and an office transaction that read such a row before a scan could
-   then no longer update it. Rows 0 to 4095, filled below; db/upgrade-card-locks.sql
-   adds the table to an existing factory database. */
-CREATE TABLE BLOQUEIO_FICHA (
-  ID_BF  INTEGER NOT NULL,
-  CONSTRAINT PK_BLOQUEIO_FICHA PRIMARY KEY (ID_BF)
+/* Card locks of the shop-floor server, read and written by nothing else. The checks
+   and recording of a card start by locking the row of each of its keys (SELECT ... WITH
+   LOCK, a key naming the card, the order item of a box label or the cut card), so two
+   servers posting the same card take turns and the second sees what the first recorded,
+   while cards of different keys never wait for each other. Locking a row of the
+   management system tables instead would give every row the server locks a new record
+   version, and an office transaction that read such a row before a scan could then no
+   longer update it. The server makes the row of a key on its first use and deletes the
+   rows of keys unused for DIAS-BLOQUEIO days (USADA_BC: the last use of the key). The
+   row #LIMPEZA dates the last round of that clean-up. The server creates this table
+   itself when it is missing, and db/upgrade-card-locks.sql makes the same. */
+CREATE TABLE BLOQUEIO_CHAVE (
+  CHAVE_BC  VARCHAR(60) NOT NULL,
+  USADA_BC  TIMESTAMP DEFAULT CURRENT_TIMESTAMP NOT NULL,
+  CONSTRAINT PK_BLOQUEIO_CHAVE PRIMARY KEY (CHAVE_BC)
 );
 
 /* ------------------------------------------------------------------ generators */
@@ -519,21 +523,12 @@ BEGIN
           :VRANT, :VRATU);
 END^
 
-/* The card lock slots. */
-EXECUTE BLOCK AS
-  DECLARE SLOT INTEGER = 0;
-BEGIN
-  WHILE (SLOT < 4096) DO
-  BEGIN
-    INSERT INTO BLOQUEIO_FICHA (ID_BF) VALUES (:SLOT);
-    SLOT = SLOT + 1;
-  END
-END^
-
 SET TERM ; ^
 
 /* ------------------------------------------------------------------ first rows */
 
 INSERT INTO CONFIG (ID_CONFIG, NOME_EMPRESA) VALUES (1, '');
+INSERT INTO BLOQUEIO_CHAVE (CHAVE_BC, USADA_BC)
+VALUES ('#LIMPEZA', TIMESTAMP '2000-01-01 00:00:00');
 
 COMMIT;

@@ -11,9 +11,22 @@ namespace {
 
 // The clock comes with the lock: read once the wait is over, it dates the
 // card by the moment it got its turn, and costs no statement of its own.
-constexpr const char* kTravarSlot =
-    "select ID_BF, cast('now' as TIMESTAMP) as DATA_HORA from BLOQUEIO_FICHA "
-    "where ID_BF = :SLOT with lock";
+constexpr const char* kTravarChave =
+    "select cast('now' as TIMESTAMP) as DATA_HORA, "
+    "case when USADA_BC < current_date then 1 else 0 end as ANTIGA "
+    "from BLOQUEIO_CHAVE where CHAVE_BC = :CHAVE with lock";
+// The key's date moves once a day at most: the clean-up reads days.
+constexpr const char* kMarcarUso =
+    "update BLOQUEIO_CHAVE set USADA_BC = current_timestamp where CHAVE_BC = :CHAVE";
+constexpr const char* kChaveExiste = "select 1 as HA from BLOQUEIO_CHAVE where CHAVE_BC = :CHAVE";
+constexpr const char* kCriarChave =
+    "insert into BLOQUEIO_CHAVE (CHAVE_BC, USADA_BC) values (:CHAVE, current_timestamp)";
+
+std::vector<std::string> InOrder(std::vector<std::string> keys) {
+  std::sort(keys.begin(), keys.end());
+  keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+  return keys;
+}
 
 }  // namespace
 
@@ -35,26 +48,46 @@ std::int32_t CardLockSlot(std::string_view key) {
   return static_cast<std::int32_t>(hash % static_cast<std::uint32_t>(kCardLockSlots));
 }
 
-std::optional<db::Timestamp> CardLock::Travar(const std::vector<std::string>& keys) {
+CardLock::Locked CardLock::Travar(const std::vector<std::string>& keys) {
   if (connection_ == nullptr) throw std::logic_error("card lock has no connection");
-  std::vector<std::int32_t> slots;
-  for (const std::string& key : keys) slots.push_back(CardLockSlot(key));
-  std::sort(slots.begin(), slots.end());
-  slots.erase(std::unique(slots.begin(), slots.end()), slots.end());
-  std::optional<db::Timestamp> agora;
-  for (const std::int32_t slot : slots) {
-    const db::ResultSet locked = connection_->query(kTravarSlot, {{"SLOT", slot}});
-    if (locked.empty()) {
-      throw db::DatabaseError("BLOQUEIO_FICHA n\xE3o tem a linha " + std::to_string(slot) +
-                              ": aplique db/upgrade-card-locks.sql ao banco de dados.");
+  Locked locked;
+  for (const std::string& key : InOrder(keys)) {
+    const db::ResultSet row = connection_->query(kTravarChave, {{"CHAVE", key}});
+    if (row.empty()) {
+      locked.missing = key;
+      return locked;
     }
-    agora = locked.front().timestamp("DATA_HORA");
+    if (row.front().integer("ANTIGA") != 0) connection_->execute(kMarcarUso, {{"CHAVE", key}});
+    locked.agora = row.front().timestamp("DATA_HORA");
   }
-  return agora;
+  return locked;
+}
+
+void CardLock::CriarLinhas(const std::vector<std::string>& keys) {
+  if (connection_ == nullptr) throw std::logic_error("card lock has no connection");
+  if (connection_->inTransaction()) {
+    throw std::logic_error("card lock rows are made outside the card's transaction");
+  }
+  for (const std::string& key : InOrder(keys)) {
+    if (!connection_->query(kChaveExiste, {{"CHAVE", key}}).empty()) continue;
+    try {
+      connection_->execute(kCriarChave, {{"CHAVE", key}});
+    } catch (const db::DatabaseError& error) {
+      // Another server made the row at the same moment (its insert committed
+      // first: a unique-key violation here). Whether it is there now decides.
+      if (error.connectionLost() || error.cancelled() ||
+          connection_->query(kChaveExiste, {{"CHAVE", key}}).empty()) {
+        throw;
+      }
+    }
+  }
 }
 
 std::vector<NamedStatement> CardLock::Statements() {
-  return {{"CardLock.Travar", kTravarSlot}};
+  return {{"CardLock.Travar", kTravarChave},
+          {"CardLock.MarcarUso", kMarcarUso},
+          {"CardLock.ChaveExiste", kChaveExiste},
+          {"CardLock.CriarChave", kCriarChave}};
 }
 
 }  // namespace mts

@@ -13,20 +13,33 @@ void CardUnitOfWork::DefinirConexao(db::Connection& connection) {
 
 TRetorno CardUnitOfWork::Executar(const std::vector<std::string>& keys, const Work& work) {
   if (connection_ == nullptr) throw std::logic_error("card unit of work has no connection");
-  for (int attempt = 1;; ++attempt) {
+  int rowsMade = 0;
+  for (int attempt = 1;;) {
     try {
-      return ExecutarUmaVez(keys, work);
+      std::optional<TRetorno> answer = ExecutarUmaVez(keys, work);
+      if (answer) return *answer;
     } catch (const db::DatabaseError& error) {
       if (!error.conflict() || attempt == kAttempts || AindaSegura(error)) throw;
+      ++attempt;
+      continue;
     }
+    // A key without its lock row (its first card, or one the clean-up just
+    // deleted): made outside the card's transaction, then the card starts
+    // again. Not a conflict: it does not count as an attempt.
+    if (++rowsMade > kAttempts) {
+      throw db::DatabaseError("BLOQUEIO_CHAVE: the lock rows of the card could not be made");
+    }
+    lock_.CriarLinhas(keys);
   }
 }
 
-TRetorno CardUnitOfWork::ExecutarUmaVez(const std::vector<std::string>& keys, const Work& work) {
+std::optional<TRetorno> CardUnitOfWork::ExecutarUmaVez(const std::vector<std::string>& keys,
+                                                       const Work& work) {
   db::Transaction transaction(*connection_);
-  const std::optional<db::Timestamp> agora = lock_.Travar(keys);
-  const ServerClock::HoraDaFicha horaDaFicha(agora ? relogio_ : nullptr,
-                                             agora.value_or(db::Timestamp{}));
+  const CardLock::Locked locked = lock_.Travar(keys);
+  if (locked.missing) return std::nullopt;  // rolled back by the transaction's end
+  const ServerClock::HoraDaFicha horaDaFicha(locked.agora ? relogio_ : nullptr,
+                                             locked.agora.value_or(db::Timestamp{}));
   TRetorno answer = work();
   transaction.commit();
   return answer;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,7 +17,8 @@ namespace mts {
 // of the same card (another server, a second terminal of this one) can split
 // or double: one read-write, read-committed transaction that waits on locks
 // (for at most the connection's lock timeout), whose first statements lock the
-// card's keys (CardLock). Every other writer of the card waits until the
+// card's keys (CardLock). A key's first card makes its lock row beforehand,
+// in a transaction of its own. Every other writer of the card waits until the
 // transaction ends and then sees what it recorded.
 //
 // A conflict inside it (an update conflict or deadlock with a transaction that
@@ -44,7 +46,9 @@ class CardUnitOfWork {
   TRetorno Executar(const std::vector<std::string>& keys, const Work& work);
 
  private:
-  TRetorno ExecutarUmaVez(const std::vector<std::string>& keys, const Work& work);
+  // Nothing when a key had no lock row: the transaction was rolled back
+  // before the work ran.
+  std::optional<TRetorno> ExecutarUmaVez(const std::vector<std::string>& keys, const Work& work);
   // True when the transaction the conflict names is still running.
   bool AindaSegura(const db::DatabaseError& conflict);
 

@@ -3,6 +3,8 @@
 #include <memory>
 
 #include "dataaccess/firebird/Connection.h"
+#include "production/CardLockUpkeep.h"
+#include "production/SchemaWatch.h"
 #include "production/TdmAtuProducao.h"
 #include "server/WorkerProduction.h"
 
@@ -12,7 +14,12 @@ namespace mts {
 // settings, and its own production module on it.
 class ModuleWorkerProduction final : public WorkerProduction {
  public:
-  explicit ModuleWorkerProduction(db::ConnectionSettings settings);
+  // `notice`: a line for the log; `schema`: each schema check's result; both
+  // called on the worker's thread.
+  explicit ModuleWorkerProduction(db::ConnectionSettings settings,
+                                  CardLockTableSettings lockTable = {},
+                                  CardLockUpkeep::Notice notice = {},
+                                  SchemaWatch::Report schema = {});
   ~ModuleWorkerProduction() override;
 
   // Reads the parameters and the cached lists (attaching first); until that
@@ -25,10 +32,15 @@ class ModuleWorkerProduction final : public WorkerProduction {
   CardOutcome PostCard(const CardRequest& request) override;
 
  private:
+  // A failure that lost the connection makes the next check a reattach.
+  void NoteLostConnection(const std::exception_ptr& failure);
+
   db::Connection connection_;
   // Declared after the connection: released before the connection it uses.
   TdmAtuProducao module_{connection_};
   bool started_ = false;
+  CardLockUpkeep lockTable_;
+  SchemaWatch schema_;
 };
 
 }  // namespace mts

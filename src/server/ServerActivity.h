@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <string>
+#include <vector>
 
 namespace mts {
 
@@ -43,12 +44,22 @@ class ServerActivity {
   virtual void badgeResult(int terminal, bool accepted, const std::string& shownText) = 0;
   // A card was posted or refused.
   virtual void cardResult(const CardResult& result) = 0;
-  // The production module read from the database at start-up.
+  // The database workers found the database answering (an attach, a check or
+  // a statement reached it) after it was out of reach or unknown.
   virtual void databaseReachable() = 0;
+  // The database workers found the database out of reach (an attach or a
+  // check failed, or a connection was lost); `detail` says what failed. Only
+  // these two calls tell whether the database is reachable: a badge or card
+  // answered says nothing of it (it may have been answered without it).
+  virtual void databaseUnreachable(const std::string& detail) = 0;
   // A database operation failed with this message; connectionOpen tells
   // whether the connection survived it (an SQL error) or is gone (the server
-  // could not be reached, or the link was lost).
+  // could not be reached, or the link was lost). Recorded as an error only.
   virtual void databaseError(const std::string& message, bool connectionOpen) = 0;
+  // The schema check at attach found these objects missing (names, and a
+  // line for each with what to do); both empty once nothing is missing.
+  virtual void databaseSchema(const std::vector<std::string>& missing,
+                              const std::vector<std::string>& problems) = 0;
   // The error handler closed and reopened the listening socket because of the
   // message; listening tells whether it listens again.
   virtual void listenerRestarted(const std::string& message, bool listening) = 0;

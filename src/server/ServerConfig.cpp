@@ -143,6 +143,19 @@ ServerConfig ReadServerConfig(const IniFile& ini, std::vector<ConfigProblem>* pr
                              std::to_string(kDefaultOperationDeadlineSeconds) + " is used"));
     config.operationDeadlineSeconds = kDefaultOperationDeadlineSeconds;
   }
+  const std::string createLockTable = reader.text("BDADOS-CONFIG", "CRIAR-TABELA-BLOQUEIO", "S");
+  if (createLockTable != "S" && createLockTable != "N") {
+    reader.note(ValueProblem(kWarning, "BDADOS-CONFIG", "CRIAR-TABELA-BLOQUEIO", createLockTable,
+                             "neither S nor N", "S is used"));
+  }
+  config.createLockTable = createLockTable != "N";
+  config.lockKeyDays = reader.integer("BDADOS-CONFIG", "DIAS-BLOQUEIO", kDefaultLockKeyDays);
+  if (config.lockKeyDays < 1) {
+    reader.note(ValueProblem(kWarning, "BDADOS-CONFIG", "DIAS-BLOQUEIO",
+                             std::to_string(config.lockKeyDays), "less than 1",
+                             std::to_string(kDefaultLockKeyDays) + " is used"));
+    config.lockKeyDays = kDefaultLockKeyDays;
+  }
   if (config.lockTimeoutSeconds >= config.operationDeadlineSeconds) {
     reader.note(ValueProblem(kWarning, "BDADOS-CONFIG", "PRAZO-OPERACAO",
                              std::to_string(config.operationDeadlineSeconds),

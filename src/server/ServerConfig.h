@@ -14,6 +14,7 @@ inline constexpr int kDefaultLockTimeoutSeconds = 10;
 inline constexpr int kDefaultDatabaseWorkers = 4;
 inline constexpr int kMaxDatabaseWorkers = 64;
 inline constexpr int kDefaultOperationDeadlineSeconds = 15;
+inline constexpr int kDefaultLockKeyDays = 30;
 inline constexpr int kDefaultMaxTerminals = 256;
 
 // The server's settings as read from its INI file. Texts are kept exactly as
@@ -62,6 +63,13 @@ struct ServerConfig {
   // it is cancelled and answered as a database error; at least 1, and meant
   // to be longer than TEMPO-ESPERA-BLOQUEIO.
   int operationDeadlineSeconds = kDefaultOperationDeadlineSeconds;
+  // CRIAR-TABELA-BLOQUEIO: S (the default) lets the server create what is
+  // missing of its own lock table when it attaches; N leaves that to
+  // db/upgrade-card-locks.sql.
+  bool createLockTable = true;
+  // DIAS-BLOQUEIO: days after its last card that a lock key's row is deleted;
+  // at least 1.
+  int lockKeyDays = kDefaultLockKeyDays;
 
   // Exactly "STX-ETX" (letter case counts); anything else is VT-100.
   bool protocolStxEtx() const { return protocolTerminal == "STX-ETX"; }

@@ -88,9 +88,27 @@ void ServerCore::StartWorkers() {
   // One worker is the single thread of old, reserves and all.
   settings.reserves = settings.workers >= 2 ? settings.workers : 0;
   const db::ConnectionSettings connection = connectionSettings_;
+  // The lock table's settings, and its notices (a table created) for the log.
+  const CardLockTableSettings lockTable{config_.createLockTable, config_.lockKeyDays};
+  const CardLockUpkeep::Notice notice =
+      [this, alive = std::weak_ptr<int>(workerNotices_)](const std::string& line) {
+        timer_.post([this, alive, line] {
+          if (alive.lock()) WriteLog(line);
+        });
+      };
+  // The workers' schema checks, for SchemaChecked on the loop.
+  const SchemaWatch::Report schema =
+      [this, alive = std::weak_ptr<int>(workerNotices_)](const SchemaCheckResult& result) {
+        const SchemaReports::Missing found{result.Names(), result.Lines()};
+        timer_.post([this, alive, found] {
+          if (alive.lock()) SchemaChecked(found);
+        });
+      };
   production_.Attach(std::make_unique<ProductionWorkers>(
       settings,
-      [connection](std::size_t) { return std::make_unique<ModuleWorkerProduction>(connection); },
+      [connection, lockTable, notice, schema](std::size_t) {
+        return std::make_unique<ModuleWorkerProduction>(connection, lockTable, notice, schema);
+      },
       [this](std::function<void()> work) { timer_.post(std::move(work)); },
       [this](const DatabaseState& state) { DatabaseStateChanged(state); }));
 }
@@ -101,7 +119,7 @@ void ServerCore::DatabaseStateChanged(const DatabaseState& state) {
     if (databaseDownShown_) AddReceived("Banco de dados acessível novamente.");
     return;
   }
-  if (activity_) activity_->databaseError(state.detail, false);
+  if (activity_) activity_->databaseUnreachable(state.detail);
   WriteLog("Banco de dados inacessível: " + state.detail);
   // The first time is a start-up error, shown as one; later ones are notices.
   if (!databaseDownShown_) {
@@ -110,6 +128,27 @@ void ServerCore::DatabaseStateChanged(const DatabaseState& state) {
   } else {
     view_.showNotice("Banco de dados inacessível: " + state.detail);
   }
+}
+
+// What the database lacks is an error, reported once each time it changes:
+// the log, the window (or standard error, the journal's error level), the
+// status page; and once more when nothing is missing any more.
+void ServerCore::SchemaChecked(const SchemaReports::Missing& found) {
+  const std::optional<SchemaReports::Missing> changed = schemaReports_.Update(found);
+  if (!changed) return;
+  if (activity_) activity_->databaseSchema(changed->names, changed->lines);
+  if (changed->lines.empty()) {
+    const std::string mended = "O banco de dados tem agora tudo o que o servidor precisa.";
+    WriteLog(mended);
+    view_.showNotice(mended);
+    return;
+  }
+  std::string shown;
+  for (const std::string& line : changed->lines) {
+    WriteLog(line);
+    shown += (shown.empty() ? "" : "\n") + line;
+  }
+  view_.showError(shown);
 }
 
 void ServerCore::FormShow() {

@@ -10,6 +10,7 @@
 #include "server/CardSubmission.h"
 #include "server/ProductionWorkers.h"
 #include "server/RegConnections.h"
+#include "server/SchemaReports.h"
 #include "server/ServerActivity.h"
 #include "server/ServerConfig.h"
 #include "server/ServerLog.h"
@@ -144,11 +145,16 @@ class ServerCore final : public TerminalEvents {
   // Whether the database was ever reported out of reach: the first time is
   // shown as a start-up error.
   bool databaseDownShown_ = false;
+  // Lines the database workers post for the log hold it weakly: one that
+  // arrives after the core is gone is dropped.
+  std::shared_ptr<int> workerNotices_ = std::make_shared<int>(0);
+  SchemaReports schemaReports_;
 
   ServerActivity* activity_ = nullptr;
 
   void StartWorkers();
   void DatabaseStateChanged(const DatabaseState& state);
+  void SchemaChecked(const SchemaReports::Missing& found);
 
   bool refuseSettingsErrors_ = false;
   bool settingsUnusable_ = false;

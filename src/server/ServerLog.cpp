@@ -6,6 +6,7 @@
 #include <ctime>
 #include <fstream>
 #include <stdexcept>
+#include <string>
 
 namespace mts {
 
@@ -26,16 +27,21 @@ std::string FormatLogTime(const LocalTime& time) {
 
 namespace {
 
-// True when the file exists and its first line is not dated today: it was
-// last used on this day of an earlier month (or is not a log of ours).
-bool LeftFromAnotherDay(const std::filesystem::path& file, const LocalTime& today) {
-  std::ifstream existing(file, std::ios::binary);
-  if (!existing) return false;
-  const std::string date = FormatLogTime(today).substr(0, 10);
-  std::string firstDate(date.size(), '\0');
-  existing.read(firstDate.data(), static_cast<std::streamsize>(firstDate.size()));
-  if (existing.gcount() == 0) return false;
-  return firstDate != date;
+// The message's lines, each one stamped: a message of several lines (the
+// database's own) keeps the date and time on every line. Carriage returns
+// are dropped and a final line break adds no empty line.
+std::string StampedLines(const std::string& stamp, const std::string& message) {
+  std::string lines;
+  std::string::size_type begin = 0;
+  do {
+    std::string::size_type end = message.find('\n', begin);
+    if (end == std::string::npos) end = message.size();
+    std::string line = message.substr(begin, end - begin);
+    std::erase(line, '\r');
+    lines += stamp + " : " + line + "\n";
+    begin = end + 1;
+  } while (begin < message.size());
+  return lines;
 }
 
 }  // namespace
@@ -59,26 +65,20 @@ std::filesystem::path ServerLog::FileFor(const LocalTime& time) const {
 void ServerLog::WriteLog(const std::string& message) {
   const LocalTime now = clock_();
   const std::filesystem::path fileName = FileFor(now);
-  const std::string stamp = FormatLogTime(now);
-  const std::string date = stamp.substr(0, 10);
-  const bool afresh = date != checkedDate_ && LeftFromAnotherDay(fileName, now);
-  const std::string line = stamp + " : " + message + "\n";
-  std::ofstream file(fileName, std::ios::binary | (afresh ? std::ios::trunc : std::ios::app));
-  if (file) file.write(line.data(), static_cast<std::streamsize>(line.size()));
+  const std::string lines = StampedLines(FormatLogTime(now), message);
+  std::ofstream file(fileName, std::ios::binary | std::ios::app);
+  if (file) file.write(lines.data(), static_cast<std::streamsize>(lines.size()));
   if (file) file.close();
   if (!file) {
     int error = errno;
-    checkedDate_.clear();
     throw std::runtime_error("Erro ao gravar o log " + fileName.string() + ": " +
                              std::strerror(error));
   }
-  checkedDate_ = date;
 }
 
 void ServerLog::Reopen() {
   std::error_code ignored;
   std::filesystem::create_directories(folder_, ignored);
-  checkedDate_.clear();
 }
 
 }  // namespace mts

@@ -26,9 +26,9 @@ std::string FormatLogTime(const LocalTime& time);
 
 // The server's daily log: each line goes to "server-log-DD.log" in the log
 // folder, DD being the day of the month the line is written, so a server
-// running past midnight moves to the next day's file. A file last used in an
-// earlier month (its first line is dated another day than today) is started
-// afresh by today's first line instead of being appended to.
+// running past midnight moves to the next day's file. Lines are always
+// appended: the file of a day left from an earlier month is reused as it is,
+// its lines kept.
 class ServerLog {
  public:
   // Creates the folder (with any missing parents). A folder that cannot be
@@ -39,13 +39,14 @@ class ServerLog {
   std::filesystem::path fileName() const;
 
   // Appends "yyyy-mm-dd hh:nn:ss : message\n" to the file of the moment; the
-  // file is opened and closed for every line. The message bytes are written
+  // file is opened and closed for every message. A message of several lines
+  // is written as that many lines, each with the date and time. The message bytes are written
   // as they are (Windows-1252). Throws std::runtime_error when the file
   // cannot be written.
   void WriteLog(const std::string& message);
 
   // For a file moved away or deleted (log rotation): creates the folder again
-  // if it went, and checks the next file written afresh, as at start-up.
+  // if it went; the next line starts a new file.
   void Reopen();
 
  private:
@@ -53,9 +54,6 @@ class ServerLog {
 
   std::filesystem::path folder_;
   LocalClock clock_;
-  // The day ("yyyy-mm-dd") of the last line written: its file needs no
-  // check before the next line of the same day.
-  std::string checkedDate_;
 };
 
 }  // namespace mts

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "production/CardLock.h"
+#include "production/CardLockTable.h"
 #include "production/cards/CutCards.h"
 #include "production/cards/SectorOperations.h"
 #include "production/identification/BadgeLookup.h"
@@ -32,8 +33,8 @@ const std::vector<NamedStatement>& factoryStatements() {
           ServerClock::Statements(), SectorSequence::Statements(), SectorGroups::Statements(),
           ProductionOrderChecks::Statements(), CardKindChecks::Statements(),
           CardPostings::Statements(), EmployeeNames::Statements(), CardLock::Statements(),
-          SectorPostingRecorder::Statements(), ItemRelease::Statements(),
-          TdmEstoqueProducao::Statements()}) {
+          CardLockTable::Statements(), SectorPostingRecorder::Statements(),
+          ItemRelease::Statements(), TdmEstoqueProducao::Statements()}) {
       statements.insert(statements.end(), area.begin(), area.end());
     }
     return statements;

@@ -83,7 +83,7 @@ TEST_F(CardUnitOfWorkTest, TwoWritersOfOneCardTakeTurnsAndTheSecondSeesTheFirst)
   EXPECT_EQ(logRows(setup_), 1);
 }
 
-// Another card (another slot) does not wait.
+// Another card (another key) does not wait.
 TEST_F(CardUnitOfWorkTest, AnotherCardDoesNotWait) {
   const std::vector<std::string> other = {"FICHA 000101/0002"};
   ASSERT_NE(CardLockSlot(kCard[0]), CardLockSlot(other[0]));
@@ -225,14 +225,18 @@ TEST_F(CardUnitOfWorkTest, TheModuleDatesACardByItsLockHoweverItIsBuilt) {
   }
 }
 
-TEST_F(CardUnitOfWorkTest, AMissingSlotNamesTheUpgradeScript) {
-  setup_.execute("delete from BLOQUEIO_FICHA where ID_BF = :S", {{"S", CardLockSlot(kCard[0])}});
-  try {
-    first_.Executar(kCard, [] { return TRetorno{true, ""}; });
-    ADD_FAILURE() << "no error";
-  } catch (const db::DatabaseError& error) {
-    EXPECT_NE(std::string(error.what()).find("db/upgrade-card-locks.sql"), std::string::npos);
-  }
+// A key's first card makes its lock row, outside the card's transaction, and
+// runs its work once.
+TEST_F(CardUnitOfWorkTest, AKeyWithoutItsRowGetsOneAndTheCardRunsOnce) {
+  int runs = 0;
+  first_.Executar(kCard, [&] {
+    ++runs;
+    log(a_, "first use");
+    return TRetorno{true, ""};
+  });
+  EXPECT_EQ(runs, 1);
+  EXPECT_EQ(logRows(setup_), 1);
+  EXPECT_EQ(countRows(setup_, "BLOQUEIO_CHAVE", "CHAVE_BC = 'FICHA 000101/0001'"), 1);
 }
 
 // Every kind of card that reads a programme card's postings locks that card;

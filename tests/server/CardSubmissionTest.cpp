@@ -220,10 +220,25 @@ const std::vector<Failure> kFailures = {
     {"DatabaseOutOfReach",
      [] { throw db::DatabaseError("Error reading data from the connection.", true); },
      "Banco de dados fora de alcance. Tente novamente.", "Error reading data from the connection."},
-    {"OtherDatabaseError",
-     [] { throw db::DatabaseError("Dynamic SQL Error\n-Table unknown\n-BLOQUEIO_FICHA"); },
-     "Erro no banco de dados: Dynamic SQL Error -Table unknown -BLOQUEIO_FICHA",
-     "Dynamic SQL Error -Table unknown -BLOQUEIO_FICHA"},
+    {"MissingTable",
+     [] {
+       throw db::DatabaseError(
+           "Dynamic SQL Error\n-SQL error code = -204\n-Table unknown\n-BLOQUEIO_CHAVE\n-At "
+           "line 1, column 71");
+     },
+     "Banco sem tabela BLOQUEIO_CHAVE. Avise o suporte.",
+     "Dynamic SQL Error -SQL error code = -204 -Table unknown -BLOQUEIO_CHAVE -At line 1, column "
+     "71"},
+    {"ConstraintNamed",
+     [] {
+       throw db::DatabaseError(
+           "violation of PRIMARY or UNIQUE KEY constraint \"PK_PS\" on table \"PRODUCAO_SETOR\"\n"
+           "-Problematic key value is (\"ID_PS\" = 7)");
+     },
+     "Erro no banco de dados: violation of PRIMARY or UNIQUE KEY constraint \"PK_PS\" on table "
+     "\"PRODUCAO_SETOR\" Problematic key value is (\"ID_PS\" = 7)",
+     "violation of PRIMARY or UNIQUE KEY constraint \"PK_PS\" on table \"PRODUCAO_SETOR\" "
+     "-Problematic key value is (\"ID_PS\" = 7)"},
     {"WriterRefusingTheRow",
      [] { throw std::runtime_error("A produ\xE7\xE3o da ficha 000101/0001 n\xE3o foi gravada."); },
      "A produ\xE7\xE3o da ficha 000101/0001 n\xE3o foi gravada.",

@@ -27,6 +27,8 @@ struct Expected {
   std::string statusAddress = "127.0.0.1";
   int lockTimeout = 10;
   int maxTerminals = 256;
+  bool createLockTable = true;
+  int lockKeyDays = 30;
 };
 
 struct ConfigCase {
@@ -71,6 +73,8 @@ TEST_P(LoadParamSettings, ReadsEveryKeyWithItsRule) {
   EXPECT_EQ(config.statusAddress, e.statusAddress);
   EXPECT_EQ(config.lockTimeoutSeconds, e.lockTimeout);
   EXPECT_EQ(config.maxTerminals, e.maxTerminals);
+  EXPECT_EQ(config.createLockTable, e.createLockTable);
+  EXPECT_EQ(config.lockKeyDays, e.lockKeyDays);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -158,6 +162,15 @@ INSTANTIATE_TEST_SUITE_P(
                    {}},
         ConfigCase{"terminal_limit_not_a_number_keeps_the_default",
                    "[SERVER-CONFIG]\nMAXIMO-TERMINAIS=muitos\n",
+                   {}},
+        ConfigCase{"lock_table_creation_forbidden_and_key_days",
+                   "[BDADOS-CONFIG]\nCRIAR-TABELA-BLOQUEIO=N\nDIAS-BLOQUEIO=7\n",
+                   With([](Expected& e) {
+                     e.createLockTable = false;
+                     e.lockKeyDays = 7;
+                   })},
+        ConfigCase{"lock_table_values_not_understood_keep_the_defaults",
+                   "[BDADOS-CONFIG]\nCRIAR-TABELA-BLOQUEIO=nao\nDIAS-BLOQUEIO=0\n",
                    {}}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -54,45 +54,39 @@ TEST(ServerLog, EachLineGoesToTheFileOfItsDay) {
             "2024-03-01 00:00:01 : servidor desativado.\n");
 }
 
-struct LeftFileCase {
-  const char* name;
-  std::string existing;  // server-log-05.log before today's first line
-  std::string expected;  // after it
-};
-
-void PrintTo(const LeftFileCase& c, std::ostream* out) {
-  *out << c.name;
+// Today is 2024-03-05: the file of an earlier 5th (or anything else found
+// under today's name) keeps its lines, today's lines follow them.
+TEST(ServerLog, AppendsToTheFileOfTheSameDayOfAnEarlierMonth) {
+  for (const std::string existing : {"2024-02-05 10:00:00 : servidor desativado.\n", "x\n", "",
+                                     "2024-03-05 06:00:00 : servidor desativado.\n"}) {
+    TempFolder folder;
+    WriteFile(folder / "server-log-05.log", existing);
+    ManualClock time;
+    ServerLog log(folder.path(), time.clock());
+    log.WriteLog("AtivarServer: servidor ativo");
+    time.now.second = 10;
+    log.WriteLog("servidor desativado.");
+    EXPECT_EQ(ReadFile(log.fileName()), existing +
+                                            "2024-03-05 07:04:09 : AtivarServer: servidor ativo\n"
+                                            "2024-03-05 07:04:10 : servidor desativado.\n");
+  }
 }
 
-class ServerLogLeftFile : public testing::TestWithParam<LeftFileCase> {};
-
-// Today is 2024-03-05: a file of an earlier 5th is started afresh, one
-// already begun today (a restart) is appended to.
-TEST_P(ServerLogLeftFile, TodaysFirstLineStartsAnOldFileAfresh) {
+// The database's messages span several lines, with CR LF or LF: each line of
+// the log carries the date and time, and no empty line is added.
+TEST(ServerLog, EveryLineOfAMessageIsStamped) {
   TempFolder folder;
-  WriteFile(folder / "server-log-05.log", GetParam().existing);
   ManualClock time;
   ServerLog log(folder.path(), time.clock());
-  log.WriteLog("AtivarServer: servidor ativo");
-  time.now.second = 10;
-  log.WriteLog("servidor desativado.");
-  EXPECT_EQ(ReadFile(log.fileName()), GetParam().expected);
+  log.WriteLog("Erro: Dynamic SQL Error\r\n-SQL error code = -204\n-Table unknown\n-X\n");
+  log.WriteLog("");
+  EXPECT_EQ(ReadFile(log.fileName()),
+            "2024-03-05 07:04:09 : Erro: Dynamic SQL Error\n"
+            "2024-03-05 07:04:09 : -SQL error code = -204\n"
+            "2024-03-05 07:04:09 : -Table unknown\n"
+            "2024-03-05 07:04:09 : -X\n"
+            "2024-03-05 07:04:09 : \n");
 }
-
-const std::string kTodaysLines =
-    "2024-03-05 07:04:09 : AtivarServer: servidor ativo\n"
-    "2024-03-05 07:04:10 : servidor desativado.\n";
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ServerLogLeftFile,
-    testing::Values(
-        LeftFileCase{"last_month", "2024-02-05 10:00:00 : servidor desativado.\n", kTodaysLines},
-        LeftFileCase{"last_year", "2023-03-05 10:00:00 : servidor desativado.\n", kTodaysLines},
-        LeftFileCase{"not_a_log_line", "x\n", kTodaysLines},
-        LeftFileCase{"empty", "", kTodaysLines},
-        LeftFileCase{"begun_today", "2024-03-05 06:00:00 : servidor desativado.\n",
-                     "2024-03-05 06:00:00 : servidor desativado.\n" + kTodaysLines}),
-    [](const auto& info) { return std::string(info.param.name); });
 
 // Log rotation moves the file away; after Reopen the next line starts a new
 // one, even when the folder went too.

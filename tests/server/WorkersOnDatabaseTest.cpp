@@ -106,9 +106,11 @@ TEST_F(WorkersOnDatabase, AReserveAnswersTheOthersWhileACardWaitsOnAHeldRow) {
   ASSERT_TRUE(employee.found);
 
   db::Connection office(server_.settings(database_.path()));
+  CardLock officeLock;
+  officeLock.DefinirConexao(office);
+  officeLock.CriarLinhas({"FICHA 000101/0001"});
   office.startTransaction();
-  office.query("select ID_BF from BLOQUEIO_FICHA where ID_BF = :SLOT with lock",
-               {{"SLOT", CardLockSlot("FICHA 000101/0001")}});
+  ASSERT_FALSE(officeLock.Travar({"FICHA 000101/0001"}).missing);
   std::optional<CardOutcome> card;
   workers_->PostCard(Card(employee), [&](CardOutcome outcome) { card = std::move(outcome); });
   loop_.RunFor(300ms);

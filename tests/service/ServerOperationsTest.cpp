@@ -18,6 +18,10 @@
 namespace mts::test {
 namespace {
 
+// The line --check-config writes before its summing-up.
+const std::string kHint =
+    "(mtserver --check-database checks that the database has what the server needs)\n";
+
 bool Has(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
 }
@@ -158,14 +162,14 @@ TEST(CheckConfig, NamesTheProblemsAndExitsWithTheirWeight) {
                 ini.string() +
                 " [BDADOS-CONFIG] PROTOCOLO-TERMINAL: unknown key; ignored; PROTOCOLO-TERMINAL "
                 "belongs in [SERVER-CONFIG]\n" +
-                ini.string() + ": 2 problems\n");
+                kHint + ini.string() + ": 2 problems\n");
 
   writeFile(ini, "[SERVER-CONFIG]\nPORTA-IP=2001\n[BDADOS-CONFIG]\nBDADOS=db:/x.fdb\n");
   std::filesystem::remove(folder / "output.txt");
   EXPECT_EQ(runProgram({MTSERVER_PATH, "--check-config", "--ini", ini.string()}, {},
                        folder / "output.txt"),
             0);
-  EXPECT_EQ(readFile(folder / "output.txt"), ini.string() + ": no problems\n");
+  EXPECT_EQ(readFile(folder / "output.txt"), kHint + ini.string() + ": no problems\n");
 }
 
 }  // namespace

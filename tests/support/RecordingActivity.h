@@ -31,8 +31,17 @@ class RecordingActivity : public ServerActivity {
                     result.shownText);
   }
   void databaseReachable() override { calls.push_back("database reachable"); }
+  void databaseUnreachable(const std::string& detail) override {
+    calls.push_back("database unreachable " + detail);
+  }
   void databaseError(const std::string& message, bool connectionOpen) override {
     calls.push_back("database error " + message + (connectionOpen ? " (open)" : " (closed)"));
+  }
+  void databaseSchema(const std::vector<std::string>& missing,
+                      const std::vector<std::string>& problems) override {
+    std::string line = "database schema";
+    for (const std::string& name : missing) line += " " + name;
+    calls.push_back(line + " (" + std::to_string(problems.size()) + " problems)");
   }
   void listenerRestarted(const std::string& message, bool listening) override {
     calls.push_back("restarted " + message + (listening ? " (listening)" : " (closed)"));

@@ -103,14 +103,20 @@ void postOne(db::Connection& connection, const FloorCard& card) {
 }
 
 // The lock a server takes on a whole card before its checks: the same keys,
-// slots and statement, through the server's own class.
-void lockCard(db::Connection& connection, const FloorCard& card) {
+// rows and statements, through the server's own class. The card's lock row is
+// made first, outside the transaction, as the server makes it for a new key.
+void lockCard(db::Connection& connection, const FloorCard& card, bool makeRow) {
   TDadosAtuProducao identified;
   identified.Prog = card.prog;
   identified.Ficha = card.ficha;
   CardLock lock;
   lock.DefinirConexao(connection);
-  lock.Travar(CardLockKeys(identified, std::nullopt));
+  const std::vector<std::string> keys = CardLockKeys(identified, std::nullopt);
+  if (makeRow) {
+    lock.CriarLinhas(keys);
+    return;
+  }
+  require(!lock.Travar(keys).missing, card, "card lock row missing");
 }
 
 }  // namespace
@@ -130,8 +136,9 @@ std::chrono::nanoseconds postOneAtFloor(db::Connection& connection, const FloorC
   if (mode == FloorMode::CommitPerStatement) {
     postOne(connection, card);
   } else {
+    if (mode == FloorMode::OneTransactionUnderCardLock) lockCard(connection, card, true);
     db::Transaction transaction(connection);
-    if (mode == FloorMode::OneTransactionUnderCardLock) lockCard(connection, card);
+    if (mode == FloorMode::OneTransactionUnderCardLock) lockCard(connection, card, false);
     postOne(connection, card);
     transaction.commit();
   }

@@ -16,10 +16,10 @@ enum class FloorMode {
   // Every statement in a transaction of its own that commits at once (as a
   // statement run outside a transaction does): what those commits cost.
   CommitPerStatement,
-  // One transaction that first locks the card's slot in BLOQUEIO_FICHA with
+  // One transaction that first locks the card's row in BLOQUEIO_CHAVE with
   // the server's own card lock, as every server must before it checks a card:
   // what that lock costs (its record version is one more page for the commit
-  // to write).
+  // to write). The row is made beforehand when missing.
   OneTransactionUnderCardLock,
 };
 

@@ -9,12 +9,17 @@
 
 namespace mts {
 
+const char* const kCheckDatabaseHint =
+    "(mtserver --check-database checks that the database has what the server needs)\n";
+
 int CheckConfigCommand(const std::filesystem::path& iniFile, std::FILE* output) {
   const ServerConfigReading reading = ReadServerConfigFile(iniFile);
   std::string text;
   for (const ConfigProblem& problem : reading.problems) {
     text += text::Utf8FromWindows1252(DescribeConfigProblem(iniFile, problem)) + "\n";
   }
+  // The settings alone say nothing of the database they name.
+  text += kCheckDatabaseHint;
   const std::size_t count = reading.problems.size();
   if (count == 0) {
     text += iniFile.string() + ": no problems\n";

@@ -13,6 +13,7 @@
 
 #include "dataaccess/firebird/DatabaseClient.h"
 #include "server/qt/CheckConfigCommand.h"
+#include "server/qt/CheckDatabaseCommand.h"
 #include "server/qt/ConsoleView.h"
 #include "server/qt/HandlerGuard.h"
 #include "server/qt/JournalStream.h"
@@ -32,7 +33,7 @@ bool WantsConsole(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string argument = argv[i];
     if (argument == "--headless" || argument == "--help" || argument == "-h" ||
-        argument == "--check-config" || argument == "--version") {
+        argument == "--check-config" || argument == "--check-database" || argument == "--version") {
       return true;
     }
   }
@@ -142,6 +143,7 @@ int RunServer(int& argc, char** argv) {
     return 0;
   }
   if (options.checkConfig) return CheckConfigCommand(options.iniFile, stdout);
+  if (options.checkDatabase) return CheckDatabaseCommand(options.iniFile, stdout);
 
   int status = 1;
   try {

@@ -53,6 +53,8 @@ ServerOptions ParseServerOptions(const std::vector<std::string>& arguments,
       options.help = true;
     } else if (arguments[i] == "--check-config") {
       options.checkConfig = true;
+    } else if (arguments[i] == "--check-database") {
+      options.checkDatabase = true;
     } else if (arguments[i] == "--version") {
       options.version = true;
     } else if (TakeValue(arguments, i, "--ini", value)) {
@@ -73,6 +75,7 @@ ServerOptions ParseServerOptions(const std::vector<std::string>& arguments,
 std::string ServerUsage() {
   return "usage: mtserver [--headless] [--ini FILE] [--log-dir DIR]\n"
          "       mtserver --check-config [--ini FILE]\n"
+         "       mtserver --check-database [--ini FILE]\n"
          "       mtserver --version\n"
          "  --headless     run without window: received data and status on standard\n"
          "                 output, errors on standard error (also the default when\n"
@@ -84,6 +87,10 @@ std::string ServerUsage() {
          "  --check-config names every problem of the settings file and exits: 0 when\n"
          "                 there is none, 1 for warnings only, 78 when a server without\n"
          "                 window would refuse to start\n"
+         "  --check-database attaches to the settings' database, names every table,\n"
+         "                 column, procedure or generator the server needs and it\n"
+         "                 lacks, and exits: 0 when ready, 78 when something is\n"
+         "                 missing, 69 when the database is out of reach\n"
          "SIGINT and SIGTERM stop the server as closing its window does; SIGHUP\n"
          "reopens the log file. Without a window, settings it cannot serve with (no\n"
          "settings file, no database, a terminal port it cannot use) end it with\n"

@@ -94,7 +94,6 @@ void ShopFloorStatus::keyReceived(int terminal, const std::string& key) {
 
 void ShopFloorStatus::badgeResult(int terminal, bool accepted, const std::string& shownText) {
   const StatusTime now = clock_();
-  Reached();
   TerminalHistory& history = History(terminal);
   history.lastResult = accepted ? std::string() : shownText;
   history.lastResultAt = now;
@@ -102,7 +101,6 @@ void ShopFloorStatus::badgeResult(int terminal, bool accepted, const std::string
 
 void ShopFloorStatus::cardResult(const CardResult& result) {
   const StatusTime now = clock_();
-  Reached();
   TerminalHistory& history = History(result.terminal);
   history.lastResult = result.shownText;
   history.lastResultAt = now;
@@ -124,22 +122,36 @@ void ShopFloorStatus::Forget(StatusTime now) {
 }
 
 void ShopFloorStatus::databaseReachable() {
-  Reached();
-}
-
-void ShopFloorStatus::Reached() {
   database_.reachability = Reachability::Reachable;
   database_.unreachableSince.reset();
 }
 
-void ShopFloorStatus::databaseError(const std::string& message, bool connectionOpen) {
-  if (!connectionOpen && database_.reachability != Reachability::Unreachable) {
+void ShopFloorStatus::databaseUnreachable(const std::string& detail) {
+  if (database_.reachability != Reachability::Unreachable) {
     database_.reachability = Reachability::Unreachable;
     database_.unreachableSince = clock_();
   }
+  RecordError(detail);
+}
+
+// A card's lost connection is not taken as the database's state: the workers
+// report that themselves, and a refusal answered while they knew it out of
+// reach may arrive after they found it back.
+void ShopFloorStatus::databaseError(const std::string& message, bool connectionOpen) {
+  (void)connectionOpen;
+  RecordError(message);
+}
+
+void ShopFloorStatus::RecordError(const std::string& message) {
   database_.lastError = message;
   database_.lastErrorAt = clock_();
   ++database_.errors;
+}
+
+void ShopFloorStatus::databaseSchema(const std::vector<std::string>& missing,
+                                     const std::vector<std::string>& problems) {
+  database_.missingObjects = missing;
+  database_.schemaProblems = problems;
 }
 
 void ShopFloorStatus::listenerRestarted(const std::string& message, bool listening) {

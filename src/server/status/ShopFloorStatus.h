@@ -40,7 +40,10 @@ class ShopFloorStatus final : public ServerActivity {
   void badgeResult(int terminal, bool accepted, const std::string& shownText) override;
   void cardResult(const CardResult& result) override;
   void databaseReachable() override;
+  void databaseUnreachable(const std::string& detail) override;
   void databaseError(const std::string& message, bool connectionOpen) override;
+  void databaseSchema(const std::vector<std::string>& missing,
+                      const std::vector<std::string>& problems) override;
   void listenerRestarted(const std::string& message, bool listening) override;
 
   // Everything recorded, joined with the registry's records (address, LEDs,
@@ -68,7 +71,7 @@ class ShopFloorStatus final : public ServerActivity {
   TerminalHistory& History(int terminal);
   const NamedTerminal* Named(std::string_view address) const;
   void Forget(StatusTime now);
-  void Reached();
+  void RecordError(const std::string& message);
 
   std::string version_;
   StatusClock clock_;

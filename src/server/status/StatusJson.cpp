@@ -47,12 +47,20 @@ std::string Server(const StatusSnapshot& status) {
          (status.lastRestartAt ? JsonString(status.lastRestartReason) : "null") + "}";
 }
 
+std::string StringArray(const std::vector<std::string>& texts) {
+  std::string array = "[";
+  for (const std::string& text : texts) array += (array.size() > 1 ? "," : "") + JsonString(text);
+  return array + "]";
+}
+
 std::string Database(const DatabaseStatus& database) {
   return "{\"reachable\":" + Reachable(database.reachability) +
          ",\"errors\":" + std::to_string(database.errors) +
          ",\"lastError\":" + (database.lastErrorAt ? JsonString(database.lastError) : "null") +
          ",\"lastErrorAt\":" + Time(database.lastErrorAt) +
-         ",\"unreachableSince\":" + Time(database.unreachableSince) + "}";
+         ",\"unreachableSince\":" + Time(database.unreachableSince) +
+         ",\"schemaOk\":" + (database.missingObjects.empty() ? "true" : "false") +
+         ",\"missingObjects\":" + StringArray(database.missingObjects) + "}";
 }
 
 std::string Terminal(const TerminalStatus& terminal) {

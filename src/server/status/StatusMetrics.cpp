@@ -126,6 +126,18 @@ std::string StatusMetrics(const StatusSnapshot& status) {
          "1 when the database answered last, 0 after an error or before any answer.");
   Sample(out, "mtserver_database_up", "",
          status.database.reachability == Reachability::Reachable ? "1" : "0");
+  Family(out, "mtserver_database_schema_ok", "gauge",
+         "1 unless the database lacks a table, column, procedure or generator the server "
+         "needs; each missing object is a sample of mtserver_database_missing_object.");
+  Sample(out, "mtserver_database_schema_ok", "",
+         status.database.missingObjects.empty() ? "1" : "0");
+  if (!status.database.missingObjects.empty()) {
+    Family(out, "mtserver_database_missing_object", "gauge",
+           "An object the server needs and the database lacks (always 1).");
+    for (const std::string& name : status.database.missingObjects) {
+      Sample(out, "mtserver_database_missing_object", Label("object", name), "1");
+    }
+  }
   Family(out, "mtserver_listener_restarts_total", "counter",
          "Restarts of the terminal listener by the error handler.");
   Sample(out, "mtserver_listener_restarts_total", "", std::to_string(status.listenerRestarts));

@@ -79,6 +79,7 @@ std::vector<StatusProblem> StatusProblems(const StatusSnapshot& status) {
                         " fechada: nenhum terminal consegue conectar.");
   }
   add("database", Database(status));
+  for (const std::string& line : status.database.schemaProblems) add("schema", line);
   add("terminals", Terminals(status));
   add("restarts", Restarts(status));
   return problems;

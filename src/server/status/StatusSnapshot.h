@@ -54,14 +54,19 @@ struct SectorStatus {
 enum class Reachability { Unknown, Reachable, Unreachable };
 
 struct DatabaseStatus {
-  // Reachable after the start-up read or any badge or card answer; unreachable
-  // after an error that left the connection closed, until the next answer.
+  // As the database workers last found it: reachable after an attach, a
+  // check or a statement that reached it; unreachable after one that failed
+  // to reach it, until they find it back.
   Reachability reachability = Reachability::Unknown;
   // The error that made it unreachable, while it is.
   std::optional<StatusTime> unreachableSince;
   std::string lastError;
   std::optional<StatusTime> lastErrorAt;
   std::uint64_t errors = 0;
+  // What the database lacks of what the server needs, as the last schema
+  // check found it: the objects' names, and a line for each with what to do.
+  std::vector<std::string> missingObjects;
+  std::vector<std::string> schemaProblems;
 };
 
 // Cards counted since the server started, by sector, kind and outcome.

@@ -8,11 +8,14 @@
 #include <sys/stat.h>
 
 #include "TempFolder.h"
+#include "dataaccess/firebird/Connection.h"
 #include "server/qt/CheckConfigCommand.h"
+#include "server/qt/CheckDatabaseCommand.h"
 #include "server/qt/ConsoleView.h"
 #include "server/qt/HandlerGuard.h"
 #include "server/qt/JournalStream.h"
 #include "server/qt/ServerOptions.h"
+#include "support/TestDatabase.h"
 
 namespace mts {
 namespace {
@@ -117,6 +120,49 @@ TEST(CheckConfigCommand, ExitStatusAndSummary) {
     EXPECT_EQ(last, (folder / "mtserver.ini").string() + c.lastLine + "\n");
     std::fclose(output);
   }
+}
+
+// --check-database on the factory schema, then on copies that lack the
+// server's lock table and a column identification reads; and on a database
+// that is not there.
+TEST(CheckDatabaseCommand, NamesWhatIsMissingAndExitsWithItsWeight) {
+  test::TestDatabase database(test::factorySchema());
+  testing_support::TempFolder folder;
+  const auto check = [&](const std::string& extra, std::string& text) {
+    testing_support::WriteFile(folder / "mtserver.ini",
+                               "[BDADOS-CONFIG]\nBDADOS=" + database.path().string() +
+                                   "\nCHAVE=" + database.settings().password + "\n" + extra);
+    std::FILE* output = std::tmpfile();
+    const int status = CheckDatabaseCommand(folder / "mtserver.ini", output);
+    text = Contents(output);
+    std::fclose(output);
+    return status;
+  };
+  std::string text;
+  EXPECT_EQ(check("", text), 0) << text;
+  EXPECT_EQ(text, database.path().string() + ": ready\n");
+
+  {
+    db::Connection admin(database.settings());
+    admin.execute("drop table BLOQUEIO_CHAVE");
+    admin.execute("alter table CODCXCOLET drop DATA_CANC_CX");
+  }
+  EXPECT_EQ(check("", text), 78) << text;
+  EXPECT_NE(text.find("CODCXCOLET.DATA_CANC_CX"), std::string::npos) << text;
+  EXPECT_NE(text.find("BLOQUEIO_CHAVE: missing; the server creates it"), std::string::npos);
+  EXPECT_NE(text.find(": 1 missing object\n"), std::string::npos) << text;
+
+  EXPECT_EQ(check("CRIAR-TABELA-BLOQUEIO=N\n", text), 78) << text;
+  EXPECT_NE(text.find("O banco n\xC3\xA3o tem a tabela BLOQUEIO_CHAVE"), std::string::npos) << text;
+  EXPECT_NE(text.find(": 2 missing objects\n"), std::string::npos) << text;
+
+  testing_support::WriteFile(
+      folder / "mtserver.ini",
+      "[BDADOS-CONFIG]\nBDADOS=" + (folder / "nao-existe.fdb").string() + "\n");
+  std::FILE* output = std::tmpfile();
+  EXPECT_EQ(CheckDatabaseCommand(folder / "mtserver.ini", output), 69);
+  EXPECT_NE(Contents(output).find(": out of reach: "), std::string::npos);
+  std::fclose(output);
 }
 
 struct OptionsCase {

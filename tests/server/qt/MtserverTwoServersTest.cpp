@@ -18,6 +18,7 @@
 #include "SimulatedTerminal.h"
 #include "TempFolder.h"
 #include "dataaccess/firebird/Connection.h"
+#include "production/CardLockTable.h"
 #include "support/DatabaseRows.h"
 #include "support/DemoFactory.h"
 #include "support/FreePort.h"
@@ -57,12 +58,13 @@ enum Kind { kWholeCard = 1, kSubCard = 2, kIntoStock = 3, kBoxes = 4 };
 // One server of the pair, with a terminal for each badge it is given.
 class Server {
  public:
-  Server(const test::PrivateFirebirdServer& firebird, const std::filesystem::path& database)
+  Server(const test::PrivateFirebirdServer& firebird, const std::filesystem::path& database,
+         const std::string& moreSettings = "")
       : process_(folder_) {
     WriteFile(folder_ / "mtserver.ini",
               "[SERVER-CONFIG]\nPORTA-IP=" + std::to_string(port_) + "\n[BDADOS-CONFIG]\nBDADOS=" +
                   firebird.connectionString(database) + "\nCHAVE=" + firebird.password() +
-                  "\nVersaoFirebird=3\nTEMPO-ESPERA-BLOQUEIO=10\n");
+                  "\nVersaoFirebird=3\nTEMPO-ESPERA-BLOQUEIO=10\n" + moreSettings);
   }
 
   void start() {
@@ -291,6 +293,70 @@ TEST_F(MtserverTwoServers, ACardSentToBothServersAtOnceIsPostedOnceAndTheOtherIs
     EXPECT_EQ(output.find("Erro Conex"), std::string::npos) << output;
     EXPECT_EQ(server->process().terminate(), 0) << server->process().errors();
   }
+}
+
+// A factory database without the servers' lock table, two servers started at
+// the same moment: the table is made (the maker says so in its log), there is
+// one, and both post from their first card.
+TEST(MtserverLockTable, TwoServersStartingTogetherMakeTheMissingTableAndBothPost) {
+  test::DemoFactoryDatabase database;
+  test::PrivateFirebirdServer firebird;
+  {
+    db::Connection connection(firebird.settings(database.path()));
+    connection.execute("drop table BLOQUEIO_CHAVE");
+  }
+  Server first(firebird, database.path());
+  Server second(firebird, database.path());
+  first.process().start();
+  second.process().start();
+  for (Server* server : {&first, &second}) {
+    ASSERT_TRUE(WaitUntil([&] { return server->process().logHas("AtivarServer: servidor ativo"); }))
+        << server->process().errors();
+  }
+  EXPECT_FALSE(first.terminal("1004").postCard("00010100010000").refused);
+  EXPECT_FALSE(second.terminal("1002").postCard("00010100020001").refused);
+
+  int told = 0;
+  for (Server* server : {&first, &second}) {
+    if (server->process().logHas("BLOQUEIO_CHAVE: a tabela")) ++told;
+    EXPECT_EQ(server->process().terminate(), 0) << server->process().errors();
+  }
+  EXPECT_GE(told, 1);
+  db::Connection connection(firebird.settings(database.path()));
+  EXPECT_EQ(test::countRows(connection, "RDB$RELATIONS", "RDB$RELATION_NAME = 'BLOQUEIO_CHAVE'"),
+            1);
+}
+
+// With the table's creation forbidden, the missing table is named at start
+// and behind "," on the terminal; once an administrator makes it while the
+// server runs, cards post again within a minute, without a restart.
+TEST(MtserverLockTable, AMissingTableIsNamedAndFoundOnceMadeWithoutARestart) {
+  test::DemoFactoryDatabase database;
+  test::PrivateFirebirdServer firebird;
+  {
+    db::Connection connection(firebird.settings(database.path()));
+    connection.execute("drop table BLOQUEIO_CHAVE");
+  }
+  Server server(firebird, database.path(), "CRIAR-TABELA-BLOQUEIO=N\n");
+  server.start();
+  ASSERT_TRUE(WaitUntil([&] {
+    return server.process().logHas("O banco n\xE3o tem a tabela BLOQUEIO_CHAVE");
+  })) << server.process().log();
+  const SimulatedTerminal::CardAnswer refused = server.terminal("1004").postCard("00010100010000");
+  EXPECT_TRUE(refused.refused);
+  std::string detail = refused.detail;
+  std::erase(detail, '\n');
+  EXPECT_NE(detail.find("BLOQUEIO_CHAVE"), std::string::npos) << detail;
+  EXPECT_NE(detail.find("AVISE O SUPORTE"), std::string::npos) << detail;
+
+  {
+    db::Connection administrator(firebird.settings(database.path()));
+    CardLockTable::Criar(administrator);
+  }
+  ASSERT_TRUE(WaitUntil([&] { return server.process().logHas("tem agora tudo"); }, 75000))
+      << server.process().log();
+  EXPECT_FALSE(server.terminal("1004").postCard("00010100010000").refused);
+  EXPECT_EQ(server.process().terminate(), 0) << server.process().errors();
 }
 
 }  // namespace

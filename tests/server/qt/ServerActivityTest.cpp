@@ -37,8 +37,11 @@ class ServerActivityTest : public testing::Test {
               "[SERVER-CONFIG]\nPORTA-IP=2001\n[BDADOS-CONFIG]\nBDADOS=" + database + "\n");
     core_.FormCreate();
     core_.FormShow();
-    // The workers attach in the background and report what they found.
+    // The workers attach in the background and report what they found: the
+    // database's state, after the schema checks (which report nothing here).
     EXPECT_TRUE(timer_.runPosted());
+    while (activity_.calls.empty() && timer_.runPosted()) {
+    }
   }
 
   // An event handler that throws, run the way the socket edge runs handlers.
@@ -112,9 +115,8 @@ TEST_F(ServerActivityTest, OnlyDatabaseErrorsCountAsSuchAndEveryRestartIsReporte
 TEST_F(ServerActivityTest, UnreachableDatabaseAtStartUpIsReported) {
   Start("/nao/existe.fdb");
   ASSERT_EQ(activity_.calls.size(), 1u);
-  EXPECT_EQ(activity_.calls[0].rfind("database error ", 0), 0u) << activity_.calls[0];
+  EXPECT_EQ(activity_.calls[0].rfind("database unreachable ", 0), 0u) << activity_.calls[0];
   EXPECT_NE(activity_.calls[0].find("/nao/existe.fdb"), std::string::npos);
-  EXPECT_EQ(activity_.calls[0].substr(activity_.calls[0].size() - 9), " (closed)");
 }
 
 TEST_F(ServerActivityTest, ABadgeTheDatabaseCannotLookUpIsAnsweredOnItsOwnTerminal) {

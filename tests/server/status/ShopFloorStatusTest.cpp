@@ -265,8 +265,11 @@ TEST_F(ShopFloorStatusTest, TotalsAndLatencyHistogramCountEveryCard) {
   EXPECT_NEAR(latency.sumSeconds, 20.045, 1e-9);
 }
 
-TEST_F(ShopFloorStatusTest, DatabaseReachabilityFollowsAnswersAndLostConnections) {
-  enum Event { StartedOk, SqlError, ConnectionGone, CardAnswered, BadgeAnswered };
+// Only what the workers learn of the database moves its state: a badge or a
+// card answered (out-of-reach refusals included, answered without it) and a
+// card's own lost connection leave it as it was.
+TEST_F(ShopFloorStatusTest, DatabaseReachabilityFollowsOnlyTheWorkers) {
+  enum Event { WorkersUp, WorkersDown, SqlError, CardLostLink, CardAnswered, BadgeAnswered };
   struct Row {
     const char* name;
     std::vector<Event> events;
@@ -275,35 +278,42 @@ TEST_F(ShopFloorStatusTest, DatabaseReachabilityFollowsAnswersAndLostConnections
   };
   const std::vector<Row> rows{
       {"nothing yet", {}, Reachability::Unknown, 0},
-      {"start-up read", {StartedOk}, Reachability::Reachable, 0},
-      {"unreachable at start", {ConnectionGone}, Reachability::Unreachable, 1},
-      {"an SQL error keeps the connection", {StartedOk, SqlError}, Reachability::Reachable, 1},
-      {"lost, then a card answered",
-       {StartedOk, ConnectionGone, CardAnswered},
+      {"attached", {WorkersUp}, Reachability::Reachable, 0},
+      {"unreachable at start", {WorkersDown}, Reachability::Unreachable, 1},
+      {"an SQL error keeps the state", {WorkersUp, SqlError}, Reachability::Reachable, 1},
+      {"down, then cards and badges answered without it",
+       {WorkersUp, WorkersDown, CardAnswered, BadgeAnswered, CardLostLink, CardAnswered},
+       Reachability::Unreachable,
+       2},
+      {"answers alone say nothing", {CardAnswered, BadgeAnswered}, Reachability::Unknown, 0},
+      {"a late refusal after the workers found it back",
+       {WorkersDown, WorkersUp, CardLostLink},
        Reachability::Reachable,
-       1},
-      {"lost, then a badge answered", {ConnectionGone, BadgeAnswered}, Reachability::Reachable, 1},
-      {"answered, then lost", {CardAnswered, ConnectionGone}, Reachability::Unreachable, 1},
+       2},
+      {"answered, then down", {WorkersUp, CardAnswered, WorkersDown}, Reachability::Unreachable, 1},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     ShopFloorStatus status("1", [this] { return clock_.now; });
     for (Event event : row.events) {
       switch (event) {
-        case StartedOk:
+        case WorkersUp:
           status.databaseReachable();
+          break;
+        case WorkersDown:
+          status.databaseUnreachable("connection lost to database");
           break;
         case SqlError:
           status.databaseError("violation of FOREIGN KEY", true);
           break;
-        case ConnectionGone:
-          status.databaseError("connection lost to database", false);
+        case CardLostLink:
+          status.databaseError("The database is out of reach: connection lost", false);
           break;
         case CardAnswered:
           status.cardResult(Card(0, "CORTE", false));
           break;
         case BadgeAnswered:
-          status.badgeResult(0, false, "FUNC. NAO LOCALIZADO");
+          status.badgeResult(0, false, "FUNC. NAO VERIFICADO");
           break;
       }
     }
@@ -315,11 +325,11 @@ TEST_F(ShopFloorStatusTest, DatabaseReachabilityFollowsAnswersAndLostConnections
   }
 }
 
-TEST_F(ShopFloorStatusTest, UnreachableSinceTheFirstErrorThatLostTheConnection) {
+TEST_F(ShopFloorStatusTest, UnreachableSinceTheWorkersFirstFoundItOutOfReach) {
   const StatusTime lost = clock_.now;
-  status_.databaseError("connection lost to database", false);
+  status_.databaseUnreachable("connection lost to database");
   clock_.now += 10min;
-  status_.databaseError("connection lost to database", false);
+  status_.databaseUnreachable("connection lost to database");
   EXPECT_EQ(Snapshot().database.unreachableSince, lost);
   EXPECT_EQ(Snapshot().database.lastErrorAt, clock_.now);
 }

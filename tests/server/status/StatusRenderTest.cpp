@@ -7,6 +7,7 @@
 #include "server/status/StatusJson.h"
 #include "server/status/StatusMetrics.h"
 #include "server/status/StatusPage.h"
+#include "server/status/StatusProblems.h"
 #include "server/status/StatusText.h"
 
 namespace mts {
@@ -114,7 +115,7 @@ TEST(StatusJson, RendersTheWholeSnapshot) {
       "\"database\":{\"reachable\":false,\"errors\":2,"
       "\"lastError\":\"connection lost\\nto database\",\"lastErrorAt\":" +
       at(*status.database.lastErrorAt) +
-      ",\"unreachableSince\":null},"
+      ",\"unreachableSince\":null,\"schemaOk\":true,\"missingObjects\":[]},"
       "\"terminals\":[{\"number\":0,\"address\":\"10.0.0.1\",\"name\":\"Montagem 1\","
       "\"place\":\"Linha 2\",\"leds\":true,\"connected\":true,"
       "\"connectedSince\":" +
@@ -183,6 +184,7 @@ TEST(StatusMetrics, ExposesCountersGaugesAndACumulativeHistogram) {
                        "mtserver_card_latency_seconds_count 3\n"),
            std::string("mtserver_database_errors_total 2\n"),
            std::string("mtserver_database_up 0\n"),
+           std::string("mtserver_database_schema_ok 1\n"),
            std::string("mtserver_listener_restarts_total 4\n"),
            std::string("# TYPE process_resident_memory_bytes gauge\n"
                        "process_resident_memory_bytes 52428800\n"),
@@ -215,6 +217,29 @@ TEST(StatusMetrics, ExposesCountersGaugesAndACumulativeHistogram) {
       EXPECT_EQ(line.rfind(family, 0), 0u) << line;
     }
   }
+}
+
+// What the database lacks: in /status, as a metric with the objects as
+// labels, and among the problems with what to do.
+TEST(StatusRender, MissingObjectsAreNamedInEveryFormat) {
+  StatusSnapshot status = SampleSnapshot();
+  status.database.missingObjects = {"BLOQUEIO_CHAVE", "CODCXCOLET.DATA_CANC_CX"};
+  status.database.schemaProblems = {"O banco n\xE3o tem a tabela BLOQUEIO_CHAVE: aplique X.",
+                                    "O banco n\xE3o tem a coluna CODCXCOLET.DATA_CANC_CX: Y."};
+  EXPECT_TRUE(Has(StatusJson(status),
+                  "\"schemaOk\":false,\"missingObjects\":[\"BLOQUEIO_CHAVE\","
+                  "\"CODCXCOLET.DATA_CANC_CX\"]"))
+      << StatusJson(status);
+  const std::string metrics = StatusMetrics(status);
+  EXPECT_TRUE(Has(metrics, "mtserver_database_schema_ok 0\n")) << metrics;
+  EXPECT_TRUE(
+      Has(metrics, "mtserver_database_missing_object{object=\"CODCXCOLET.DATA_CANC_CX\"} 1\n"))
+      << metrics;
+  std::vector<std::string> schema;
+  for (const StatusProblem& problem : StatusProblems(status)) {
+    if (problem.kind == "schema") schema.push_back(problem.text);
+  }
+  EXPECT_EQ(schema, status.database.schemaProblems);
 }
 
 TEST(StatusPage, ShowsEverythingEscapedInUtf8AndRefreshesItself) {

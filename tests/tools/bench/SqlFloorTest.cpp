@@ -125,13 +125,14 @@ TEST_F(SqlFloorTest, UnderTheCardLockWaitsForTheServersLockOnThatCard) {
   settings.lockTimeoutSeconds = 1;
   connection_.setSettings(settings);
   db::Connection holder(settings);
-  holder.startTransaction();
   CardLock serverLock;
   serverLock.DefinirConexao(holder);
   TDadosAtuProducao held;
   held.Prog = floorCard(0).prog;
   held.Ficha = floorCard(0).ficha;
-  serverLock.Travar(CardLockKeys(held, std::nullopt));
+  serverLock.CriarLinhas(CardLockKeys(held, std::nullopt));
+  holder.startTransaction();
+  ASSERT_FALSE(serverLock.Travar(CardLockKeys(held, std::nullopt)).missing);
 
   const auto before = rowCounts();
   EXPECT_THROW(postAtFloor(connection_, {floorCard(0)}, FloorMode::OneTransactionUnderCardLock),

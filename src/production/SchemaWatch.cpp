@@ -1,0 +1,23 @@
+#include "production/SchemaWatch.h"
+
+#include "production/ProductionStatements.h"
+
+namespace mts {
+
+void SchemaWatch::AoAnexar(db::Connection& connection, Clock::time_point now) {
+  Verificar(connection, now);
+}
+
+void SchemaWatch::AoVerificar(db::Connection& connection, Clock::time_point now) {
+  if (reattached_ || (missing_ && now >= nextCheck_)) Verificar(connection, now);
+}
+
+void SchemaWatch::Verificar(db::Connection& connection, Clock::time_point now) {
+  const SchemaCheckResult result = CheckSchema(connection, ProductionStatements());
+  reattached_ = false;
+  missing_ = !result.ready();
+  nextCheck_ = now + std::chrono::minutes(1);
+  if (report_) report_(result);
+}
+
+}  // namespace mts
