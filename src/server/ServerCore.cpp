@@ -98,17 +98,17 @@ void ServerCore::StartWorkers() {
 void ServerCore::DatabaseStateChanged(const DatabaseState& state) {
   if (state.up) {
     if (activity_) activity_->databaseReachable();
-    if (databaseDownShown_) AddReceived("Banco de dados acessível novamente.");
+    if (databaseDownShown_) AddReceived("Banco de dados acess\xEDvel novamente.");
     return;
   }
   if (activity_) activity_->databaseError(state.detail, false);
-  WriteLog("Banco de dados inacessível: " + state.detail);
+  WriteLog("Banco de dados inacess\xEDvel: " + state.detail);
   // The first time is a start-up error, shown as one; later ones are notices.
   if (!databaseDownShown_) {
     databaseDownShown_ = true;
     view_.showError(state.detail);
   } else {
-    view_.showNotice("Banco de dados inacessível: " + state.detail);
+    view_.showNotice("Banco de dados inacess\xEDvel: " + state.detail);
   }
 }
 
