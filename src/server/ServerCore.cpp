@@ -5,13 +5,10 @@
 #include <functional>
 #include <memory>
 #include <stdexcept>
-#include <string_view>
 #include <utility>
-#include <vector>
 
 #include "dataaccess/firebird/DatabaseError.h"
 #include "server/ClientConnect.h"
-#include "server/KeysOfRead.h"
 #include "server/ModuleWorkerProduction.h"
 
 namespace mts {
@@ -260,11 +257,6 @@ void ServerCore::ClientDisconnect(const std::shared_ptr<TerminalConnection>& con
 
 void ServerCore::ServerClientRead(const std::shared_ptr<TerminalConnection>& connection,
                                   const std::string& unit) {
-  if (activity_) {
-    const int terminal = RegConnections_.FindTerminal(connection->remoteAddress());
-    const std::vector<std::string_view> keys = KeysOfRead(unit);
-    if (terminal >= 0 && !keys.empty()) activity_->keyReceived(terminal, std::string(keys.back()));
-  }
   input_.ServerClientRead(connection, unit);
 }
 

@@ -111,6 +111,7 @@ class ServerCore final : public TerminalEvents {
   void setActivity(ServerActivity* activity) {
     activity_ = activity;
     submission_.setActivity(activity);
+    input_.setActivity(activity);
   }
   ServerActivity* activity() const { return activity_; }
 
