@@ -26,8 +26,8 @@ namespace mts {
 // piece stays one key. A key is upper-cased (a to z only) once, when the read
 // is split, and compared whole. The registry, screen and submission are the
 // server's and must outlive it. Event-loop thread only; errors from the
-// submission and the screen pass through to the caller, and the keys of the
-// read after the failing one are dropped.
+// submission and the screen pass through to the caller, and the keys of a
+// fresh read after the failing one are dropped (keys held earlier stay held).
 class TerminalInput {
  public:
   // Adds one line to the received-data view.
