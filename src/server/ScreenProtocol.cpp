@@ -81,7 +81,7 @@ std::string KeyEcho(std::string_view unit) {
 }
 
 std::string BackspaceEcho() {
-  return {'\x08', ' ', '\x08'};
+  return {control::kBs, ' ', control::kBs};
 }
 
 }  // namespace mts::screen

@@ -11,6 +11,7 @@ using control::kCr;
 using control::kDel;
 using control::kEsc;
 using control::kLf;
+using control::kNul;
 // The console's own keys, which the terminal does not have.
 constexpr char kCtrlC = 0x03;
 constexpr char kCtrlQ = 0x11;
@@ -90,14 +91,14 @@ void KeyboardDecoder::plain(char byte, std::vector<KeyAction>& actions) {
       return;
     case kCr:
     case kLf:
-      actions.push_back(sendKey("\r"));
+      actions.push_back(sendKey(std::string(1, kCr)));
       return;
     case kBs:
     case kDel:
-      actions.push_back(sendKey("\b"));
+      actions.push_back(sendKey(std::string(1, kBs)));
       return;
     case kCtrlR:
-      actions.push_back(sendKey(std::string(1, '\0')));
+      actions.push_back(sendKey(std::string(1, kNul)));
       return;
     case kEsc:
       pending_.assign(1, byte);
