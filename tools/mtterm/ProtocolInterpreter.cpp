@@ -224,7 +224,9 @@ void ProtocolInterpreter::abandonBrokenBy(char byte) {
 
 void ProtocolInterpreter::unrecognised(std::string_view bytes) {
   ++unrecognisedCount_;
-  lastUnrecognised_.assign(bytes);
+  // A fresh copy rather than assign(bytes): at -O3 GCC 12 reports a false
+  // -Wrestrict on assigning a string_view.
+  lastUnrecognised_ = std::string(bytes);
 }
 
 }  // namespace mts::termsim
