@@ -63,12 +63,6 @@ bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), SameIgnoringCase);
 }
 
-std::size_t FindIgnoringCase(std::string_view text, std::string_view needle) {
-  auto it = std::search(text.begin(), text.end(), needle.begin(), needle.end(), SameIgnoringCase);
-  if (it == text.end() && !needle.empty()) return std::string_view::npos;
-  return static_cast<std::size_t>(it - text.begin());
-}
-
 std::string FirstChars(std::string_view text, std::size_t maxLength) {
   return std::string(text.substr(0, maxLength));
 }

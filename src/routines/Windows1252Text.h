@@ -27,8 +27,6 @@ std::vector<std::string_view> SplitLines(std::string_view text);
 char UpperCaseLetter(char c);
 std::string UpperCase(std::string_view text);
 bool EqualsIgnoringCase(std::string_view a, std::string_view b);
-// Position of `needle` in `text` ignoring letter case, or npos.
-std::size_t FindIgnoringCase(std::string_view text, std::string_view needle);
 
 // The first maxLength characters (bytes) of the text.
 std::string FirstChars(std::string_view text, std::size_t maxLength);

@@ -50,6 +50,13 @@ std::string CardSubmission::TerminalPrefix(const TRegConnection& terminal) const
   return "Terminal " + std::to_string(terminal.TerminalNumber) + " - ";
 }
 
+std::string CardSubmission::CardNotPostedLine(const TRegConnection& terminal,
+                                              const std::string& code, const std::string& detail,
+                                              bool unconfirmed) const {
+  return TerminalPrefix(terminal) + "Ficha " + code +
+         (unconfirmed ? " sem confirmacao. Erro: " : " nao atualizada. Erro: ") + detail;
+}
+
 void CardSubmission::SubmitInput(TRegConnection& terminal) {
   // Taken by value: the flows below change Input.
   const std::string entry = terminal.Input;
@@ -102,8 +109,7 @@ void CardSubmission::AnswerBadge(TRegConnection& terminal, const std::string& ba
   }
   // The employee's data is copied into the continuation: nothing read from
   // production is used after the event loop has run in between.
-  const TerminalSettings& settings = screen_.Settings();
-  screen_.BlinkLed(terminal, Led::Green, settings.GreenLedRepeats, settings.GreenLedTime,
+  screen_.GreenLed(terminal, LedMode::Blink,
                    [this, &terminal, badge, employee] { LogIn(terminal, badge, employee); });
 }
 
@@ -170,9 +176,7 @@ void CardSubmission::AnswerCard(TRegConnection& terminal, const std::string& typ
     return;
   }
   RefuseCard(terminal, typedCode, outcome, outcome.answer.Mensagem,
-             TerminalPrefix(terminal) + "Ficha " + code +
-                 " nao atualizada. Erro: " + outcome.answer.Mensagem,
-             submitted);
+             CardNotPostedLine(terminal, code, outcome.answer.Mensagem), submitted);
 }
 
 void CardSubmission::LogUnseenCard(TRegConnection& terminal, const std::string& code,
@@ -180,18 +184,17 @@ void CardSubmission::LogUnseenCard(TRegConnection& terminal, const std::string& 
                                    std::chrono::steady_clock::time_point submitted) {
   // The terminal closed or connected again while its card ran: nothing goes
   // to its screen, but what became of the card is still told.
-  std::string line = TerminalPrefix(terminal) + "Ficha " + code;
+  std::string line;
   if (outcome.failure) {
     WithError(outcome.failure, [&](const std::exception& error) {
-      line += (OutcomeUnknown(error) ? " sem confirmacao. Erro: " : " nao atualizada. Erro: ") +
-              FailureDetail(error);
+      line = CardNotPostedLine(terminal, code, FailureDetail(error), OutcomeUnknown(error));
       ReportFailure(error, line);
     });
   } else if (outcome.answer.Sucesso) {
-    line += " atualizada.";
+    line = TerminalPrefix(terminal) + "Ficha " + code + " atualizada.";
     if (writeLog_) writeLog_(line);
   } else {
-    line += " nao atualizada. Erro: " + outcome.answer.Mensagem;
+    line = CardNotPostedLine(terminal, code, outcome.answer.Mensagem);
   }
   addReceived_(line);
   ReportCard(terminal, outcome,
@@ -218,9 +221,7 @@ void CardSubmission::FailCard(TRegConnection& terminal, const std::string& typed
                               const std::exception& error,
                               std::chrono::steady_clock::time_point submitted) {
   const bool unknown = OutcomeUnknown(error);
-  const std::string line = TerminalPrefix(terminal) + "Ficha " + code +
-                           (unknown ? " sem confirmacao. Erro: " : " nao atualizada. Erro: ") +
-                           FailureDetail(error);
+  const std::string line = CardNotPostedLine(terminal, code, FailureDetail(error), unknown);
   ReportFailure(error, line);
   RefuseCard(terminal, typedCode, outcome, FailureWords(error), line, submitted,
              unknown ? kCardUnconfirmed : kCardRefused);

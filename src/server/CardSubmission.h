@@ -95,6 +95,11 @@ class CardSubmission {
 
   void LogIn(TRegConnection& terminal, const std::string& badge, const BadgeOutcome& employee);
   std::string TerminalPrefix(const TRegConnection& terminal) const;
+  // The line of a card that was not posted: "Terminal N - Ficha <code> nao
+  // atualizada. Erro: <detail>", or "sem confirmacao" instead of "nao
+  // atualizada" when it may have been posted (the link went during its commit).
+  std::string CardNotPostedLine(const TRegConnection& terminal, const std::string& code,
+                                const std::string& detail, bool unconfirmed = false) const;
 
   void ReportCard(const TRegConnection& terminal, const CardOutcome& outcome,
                   const std::string& shownText,

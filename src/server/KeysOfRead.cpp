@@ -1,25 +1,27 @@
 #include "server/KeysOfRead.h"
 
+#include "routines/ControlBytes.h"
+
 namespace mts {
 
 namespace {
 
-constexpr char kNul = '\x00';
-constexpr char kBackspace = '\x08';
-constexpr char kEnter = '\r';
-constexpr char kEscape = '\x1B';
-constexpr char kDelete = '\x7F';
+using control::kBs;
+using control::kCr;
+using control::kDel;
+using control::kEsc;
+using control::kNul;
 
 unsigned char Byte(char c) {
   return static_cast<unsigned char>(c);
 }
 
 bool IsControl(char c) {
-  return Byte(c) < 0x20 || c == kDelete;
+  return Byte(c) < 0x20 || c == kDel;
 }
 
 bool IsKeyOfItsOwn(char c) {
-  return c == kNul || c == kBackspace || c == kEnter || c == kDelete;
+  return c == kNul || c == kBs || c == kCr || c == kDel;
 }
 
 bool IsFinalByte(char c) {
@@ -49,7 +51,7 @@ std::vector<std::string_view> KeysOfRead(std::string_view read) {
     if (IsKeyOfItsOwn(c)) {
       keys.push_back(read.substr(at, 1));
       ++at;
-    } else if (c == kEscape) {
+    } else if (c == kEsc) {
       const bool startsFunctionKey =
           at + 1 < read.size() && (read[at + 1] == '[' || read[at + 1] == 'O');
       const std::size_t end = startsFunctionKey ? FunctionKeyEnd(read, at) : at + 1;
@@ -68,7 +70,7 @@ std::vector<std::string_view> KeysOfRead(std::string_view read) {
 }
 
 bool IsFunctionKey(std::string_view key) {
-  return key.size() > 1 && key.front() == kEscape;
+  return key.size() > 1 && key.front() == kEsc;
 }
 
 }  // namespace mts

@@ -2,15 +2,16 @@
 
 #include <algorithm>
 
+#include "routines/ControlBytes.h"
 #include "routines/Windows1252Text.h"
 
 namespace mts::screen {
 
 namespace {
 
-constexpr char kEsc = '\x1B';
-constexpr char kStx = '\x02';
-constexpr char kEtx = '\x03';
+using control::kEsc;
+using control::kEtx;
+using control::kStx;
 
 // Decimal with at least two digits: "07", "20", "100".
 std::string TwoDigits(long long value) {
@@ -80,7 +81,7 @@ std::string KeyEcho(std::string_view unit) {
 }
 
 std::string BackspaceEcho() {
-  return {'\x08', ' ', '\x08'};
+  return {control::kBs, ' ', control::kBs};
 }
 
 }  // namespace mts::screen

@@ -4,30 +4,14 @@
 #include <exception>
 #include <functional>
 #include <memory>
-#include <stdexcept>
-#include <string_view>
 #include <utility>
-#include <vector>
 
 #include "dataaccess/firebird/DatabaseError.h"
 #include "server/ClientConnect.h"
-#include "server/KeysOfRead.h"
 #include "server/ModuleWorkerProduction.h"
 
 namespace mts {
 namespace {
-
-// Sets a flag for the lifetime of a scope.
-class FlagScope {
- public:
-  explicit FlagScope(bool& flag) : flag_(flag) { flag_ = true; }
-  ~FlagScope() { flag_ = false; }
-  FlagScope(const FlagScope&) = delete;
-  FlagScope& operator=(const FlagScope&) = delete;
-
- private:
-  bool& flag_;
-};
 
 // True inside a catch handler of a database error: the error handler is
 // called from there, and only the exception itself tells a database failure
@@ -52,8 +36,13 @@ ServerCore::ServerCore(ServerPaths paths, ServerView& view, TerminalListener& li
       view_(view),
       Server_(listener),
       clock_(std::move(clock)),
+      log_([this](const std::string& line) { view_.showNotice(line); }),
       screen_(TerminalSettings{}, timer, [this](const std::string& message) { WriteLog(message); }),
       timer_(timer),
+      settings_(RegConnections_, screen_, view_,
+                [this](const std::string& line) { WriteLog(line); }),
+      listener_(Server_, settings_, view_, [this](const std::string& line) { WriteLog(line); }),
+      database_(view_, [this](const std::string& line) { WriteLog(line); }),
       submission_(
           screen_, production_, [this](const std::string& line) { AddReceived(line); },
           [this](const std::string& line) { WriteLog(line); }),
@@ -65,9 +54,17 @@ ServerCore::~ServerCore() {
   production_.Attach(nullptr);
 }
 
+void ServerCore::setActivity(ServerActivity* activity) {
+  activity_ = activity;
+  listener_.setActivity(activity);
+  database_.setActivity(activity);
+  submission_.setActivity(activity);
+  input_.setActivity(activity);
+}
+
 void ServerCore::FormCreate() {
   try {
-    log_.emplace(paths_.logFolder, clock_);
+    log_.Open(paths_.logFolder, clock_);
     LoadParam();
     try {
       AtivarServer();
@@ -82,26 +79,27 @@ void ServerCore::FormCreate() {
 }
 
 void ServerCore::StartWorkers() {
+  const ServerConfig& config = settings_.config();
   ProductionWorkersSettings settings;
-  settings.workers = static_cast<std::size_t>(config_.databaseWorkers);
-  settings.deadline = std::chrono::seconds(config_.operationDeadlineSeconds);
+  settings.workers = static_cast<std::size_t>(config.databaseWorkers);
+  settings.deadline = std::chrono::seconds(config.operationDeadlineSeconds);
   // One worker is the single thread of old, reserves and all.
   settings.reserves = settings.workers >= 2 ? settings.workers : 0;
-  const db::ConnectionSettings connection = connectionSettings_;
+  const db::ConnectionSettings connection = settings_.connectionSettings();
   // The lock table's settings, and its notices (a table created) for the log.
-  const CardLockTableSettings lockTable{config_.createLockTable, config_.lockKeyDays};
+  const CardLockTableSettings lockTable{config.createLockTable, config.lockKeyDays};
   const CardLockUpkeep::Notice notice =
       [this, alive = std::weak_ptr<int>(workerNotices_)](const std::string& line) {
         timer_.post([this, alive, line] {
           if (alive.lock()) WriteLog(line);
         });
       };
-  // The workers' schema checks, for SchemaChecked on the loop.
+  // The workers' schema checks, reported on the loop.
   const SchemaWatch::Report schema =
       [this, alive = std::weak_ptr<int>(workerNotices_)](const SchemaCheckResult& result) {
         const SchemaReports::Missing found{result.Names(), result.Lines()};
         timer_.post([this, alive, found] {
-          if (alive.lock()) SchemaChecked(found);
+          if (alive.lock()) database_.SchemaChecked(found);
         });
       };
   production_.Attach(std::make_unique<ProductionWorkers>(
@@ -110,45 +108,7 @@ void ServerCore::StartWorkers() {
         return std::make_unique<ModuleWorkerProduction>(connection, lockTable, notice, schema);
       },
       [this](std::function<void()> work) { timer_.post(std::move(work)); },
-      [this](const DatabaseState& state) { DatabaseStateChanged(state); }));
-}
-
-void ServerCore::DatabaseStateChanged(const DatabaseState& state) {
-  if (state.up) {
-    if (activity_) activity_->databaseReachable();
-    if (databaseDownShown_) AddReceived("Banco de dados acessível novamente.");
-    return;
-  }
-  if (activity_) activity_->databaseUnreachable(state.detail);
-  WriteLog("Banco de dados inacessível: " + state.detail);
-  // The first time is a start-up error, shown as one; later ones are notices.
-  if (!databaseDownShown_) {
-    databaseDownShown_ = true;
-    view_.showError(state.detail);
-  } else {
-    view_.showNotice("Banco de dados inacessível: " + state.detail);
-  }
-}
-
-// What the database lacks is an error, reported once each time it changes:
-// the log, the window (or standard error, the journal's error level), the
-// status page; and once more when nothing is missing any more.
-void ServerCore::SchemaChecked(const SchemaReports::Missing& found) {
-  const std::optional<SchemaReports::Missing> changed = schemaReports_.Update(found);
-  if (!changed) return;
-  if (activity_) activity_->databaseSchema(changed->names, changed->lines);
-  if (changed->lines.empty()) {
-    const std::string mended = "O banco de dados tem agora tudo o que o servidor precisa.";
-    WriteLog(mended);
-    view_.showNotice(mended);
-    return;
-  }
-  std::string shown;
-  for (const std::string& line : changed->lines) {
-    WriteLog(line);
-    shown += (shown.empty() ? "" : "\n") + line;
-  }
-  view_.showError(shown);
+      [this](const DatabaseState& state) { database_.StateChanged(state); }));
 }
 
 void ServerCore::FormShow() {
@@ -163,125 +123,38 @@ void ServerCore::FormClose() {
 }
 
 void ServerCore::LoadParam() {
-  const ServerConfigReading reading = ReadServerConfigFile(paths_.iniFile);
-  config_ = reading.config;
-  for (const ConfigProblem& problem : reading.problems) {
-    const std::string line = DescribeConfigProblem(paths_.iniFile, problem);
-    view_.showNotice(line);
-    WriteLog(line);
-  }
-
-  TerminalSettings& settings = screen_.Settings();
-  RegConnections_.SetLedTerminals(config_.ledTerminals);
-  settings.GreenLedTime = config_.greenLedTime;
-  settings.RedLedTime = config_.redLedTime;
-  settings.GreenLedRepeats = config_.greenLedRepeats;
-  settings.RedLedRepeats = config_.redLedRepeats;
-  if (!config_.databaseConfigured()) {
+  try {
+    settings_.Apply(paths_.iniFile);
+  } catch (const std::exception&) {
     settingsUnusable_ = true;
-    throw std::runtime_error("Banco de Dados n\xE3o Configurado.");
+    throw;
   }
-  if (refuseSettingsErrors_ && HasConfigError(reading.problems)) {
-    settingsUnusable_ = true;
-    throw std::runtime_error("mtserver does not start: " + paths_.iniFile.string() +
-                             " has the errors above (mtserver --check-config lists them)");
-  }
-
-  settings.ProtocolStxEtx = config_.protocolStxEtx();
-  settings.WideKeyboard = config_.wideKeyboard();
-  Port_ = config_.port;
-
-  WriteLog(LoadParamLogLine(config_));
-  view_.setStatusPanel(1, "Protocolo Terminal: " + config_.protocolInUse());
-  view_.setStatusPanel(2, "Tipo Teclado: " + config_.keyboardInUse());
-  view_.setStatusPanel(3, "Porta IP: " + std::to_string(Port_));
-
-  const std::string password = PasswordForKey(config_.key);
-  db::ConnectionSettings connection;
-  connection.database = config_.database;
-  connection.user = config_.user;
-  connection.password = password;
-  connection.dialect = 3;
-  connection.charset = "WIN1252";
-  connection.lockTimeoutSeconds = config_.lockTimeoutSeconds;
-  connectionSettings_ = std::move(connection);
-
-  view_.setStatusPanel(0, "BD: " + config_.database);
 }
 
 void ServerCore::AtivarServer() {
-  std::string error;
-  Server_.setMaxConnections(static_cast<std::size_t>(config_.maxTerminals));
-  const bool opened = Server_.open(Port_, error);
-  WriteLog(std::string("AtivarServer: ") +
-           (Server_.isListening() ? "servidor ativo" : "servidor inativo"));
-  if (!opened) throw std::runtime_error(error);
+  listener_.Open();
 }
 
 void ServerCore::DesativarServer() {
-  Server_.close();
-  WriteLog("servidor desativado.");
+  listener_.Close();
 }
 
 void ServerCore::ServerException(const std::string& message) {
-  view_.addReceivedAt(LinePriority::Error, "Erro Conex\xE3o: " + message);
-  // An error raised while the listener restarts (or while its failure is being
-  // shown) is only shown: restarting again from here could go on forever.
-  if (inServerException_) return;
-  FlagScope restarting(inServerException_);
-
-  std::string failure;
-  try {
-    DesativarServer();
-  } catch (const std::exception& error) {
-    failure = error.what();
-  }
-  try {
-    AtivarServer();
-  } catch (const std::exception& error) {
-    if (failure.empty()) failure = error.what();
-  }
-  if (Server_.isListening()) AddReceived("Conex\xE3o Servidor Reiniciada.");
-  if (!failure.empty()) view_.showError(failure);
-  if (activity_) activity_->listenerRestarted(message, Server_.isListening());
+  listener_.Restart(message);
 }
 
 void ServerCore::WriteLog(const std::string& message) {
-  if (!log_) throw std::logic_error("WriteLog before start-up fixed the log file");
-  // A log that cannot be written (folder removed or read-only, disk full) must
-  // not stop the terminals: the failure is reported when it starts and when it
-  // ends, and the lines in between are lost.
-  try {
-    log_->WriteLog(message);
-  } catch (const std::exception& error) {
-    if (logFailing_) return;
-    logFailing_ = true;
-    ReportLogState(std::string("Log inacess\xEDvel, terminais continuam atendidos: ") +
-                   error.what());
-    return;
-  }
-  if (!logFailing_) return;
-  logFailing_ = false;
-  ReportLogState("Log gravado novamente: " + log_->fileName().string());
+  log_.Write(message);
 }
 
 void ServerCore::ReopenLog() {
-  if (!log_) return;
-  log_->Reopen();
-  WriteLog("Log reaberto.");
-  AddReceived("Log reaberto: " + log_->fileName().string());
-}
-
-void ServerCore::ReportLogState(const std::string& line) {
-  view_.showNotice(line);
+  if (!log_.isOpen()) return;
+  log_.Reopen();
+  AddReceived("Log reaberto: " + log_.fileName().string());
 }
 
 void ServerCore::AddReceived(const std::string& line) {
   view_.addReceived(line);
-}
-
-std::filesystem::path ServerCore::LogFileName() const {
-  return log_ ? log_->fileName() : std::filesystem::path();
 }
 
 void ServerCore::ClientConnect(const std::shared_ptr<TerminalConnection>& connection) {
@@ -299,11 +172,6 @@ void ServerCore::ClientDisconnect(const std::shared_ptr<TerminalConnection>& con
 
 void ServerCore::ServerClientRead(const std::shared_ptr<TerminalConnection>& connection,
                                   const std::string& unit) {
-  if (activity_) {
-    const int terminal = RegConnections_.FindTerminal(connection->remoteAddress());
-    const std::vector<std::string_view> keys = KeysOfRead(unit);
-    if (terminal >= 0 && !keys.empty()) activity_->keyReceived(terminal, std::string(keys.back()));
-  }
   input_.ServerClientRead(connection, unit);
 }
 

@@ -2,20 +2,21 @@
 
 #include <filesystem>
 #include <memory>
-#include <optional>
 #include <string>
-#include <vector>
 
 #include "dataaccess/firebird/Connection.h"
 #include "server/CardSubmission.h"
+#include "server/DatabaseReachReport.h"
+#include "server/ListenerControl.h"
 #include "server/ProductionWorkers.h"
 #include "server/RegConnections.h"
-#include "server/SchemaReports.h"
+#include "server/ReportingLog.h"
 #include "server/ServerActivity.h"
 #include "server/ServerConfig.h"
 #include "server/ServerLog.h"
 #include "server/ServerProduction.h"
 #include "server/ServerView.h"
+#include "server/SettingsApplier.h"
 #include "server/TerminalInput.h"
 #include "server/TerminalListener.h"
 #include "server/TerminalScreen.h"
@@ -30,12 +31,13 @@ struct ServerPaths {
 
 inline constexpr const char* kServerTitle = "Varnel Sistemas - Servidor de Micro Terminais";
 
-// The server behind its window: start-up, configuration, log, the listening
-// socket's life cycle, the terminal registry, the database workers (each with
-// its own connection and production module), and the error handler that
-// restarts the listener. It
-// shows everything through a ServerView, so the window and the headless run
-// share all of it.
+// The server behind its window: it puts the parts together, runs start-up and
+// shutdown, and dispatches the listener's events. The parts each do one job:
+// the log (ReportingLog), the settings (SettingsApplier), the listening
+// socket's life cycle (ListenerControl), the database's reach
+// (DatabaseReachReport), the terminal registry, and the database workers (each
+// with its own connection and production module). It shows everything
+// through a ServerView, so the window and the headless run share all of it.
 //
 // Received keys go to the terminal input state machine (TerminalInput), which
 // submits complete entries to the badge and card flow (CardSubmission), which
@@ -62,7 +64,7 @@ class ServerCore final : public TerminalEvents {
   // Whether an error in the settings (see ConfigProblem) stops start-up before
   // anything listens, as a server without a window wants: it could not be
   // told otherwise. Off by default, where the window shows what it uses.
-  void setRefuseSettingsErrors(bool refuse) { refuseSettingsErrors_ = refuse; }
+  void setRefuseSettingsErrors(bool refuse) { settings_.setRefuseErrors(refuse); }
   // True once start-up met settings it cannot serve with: no settings file,
   // no database, or a terminal port it could not listen on.
   bool SettingsUnusable() const { return settingsUnusable_; }
@@ -74,18 +76,6 @@ class ServerCore final : public TerminalEvents {
   // throws.
   void FormClose();
 
-  // Reads the INI file and applies it; throws the start-up error when no
-  // database is configured.
-  void LoadParam();
-  // Opens the listening socket on the configured port and logs whether it
-  // listens; throws when it could not.
-  void AtivarServer();
-  // Closes the listening socket and every terminal connection, then logs it.
-  void DesativarServer();
-  // Shows the error in the received-data view and restarts the listener. A
-  // failure while restarting is reported once and never restarts again.
-  void ServerException(const std::string& message);
-
   // Appends to the log file; a failure to write is reported (once, and again
   // when writing works again), never thrown.
   void WriteLog(const std::string& message);
@@ -93,7 +83,6 @@ class ServerCore final : public TerminalEvents {
   // again; says so in the new file.
   void ReopenLog();
   void AddReceived(const std::string& line);
-  void ReportLogState(const std::string& line);
 
   // TerminalEvents
   void ClientConnect(const std::shared_ptr<TerminalConnection>& connection) override;
@@ -105,63 +94,58 @@ class ServerCore final : public TerminalEvents {
   // Logged and shown; the listener and the other terminals are left alone.
   void ConnectionNotice(const std::string& message) override;
 
-  // Who is told about connects, disconnects, keys, badge and card results, database errors
-  // and listener restarts;
-  // null (the default) tells nobody. Not owned; must outlive the core or be
-  // reset first.
-  void setActivity(ServerActivity* activity) {
-    activity_ = activity;
-    submission_.setActivity(activity);
-  }
+  // Who is told about connects, disconnects, keys, badge and card results,
+  // database errors and listener restarts; null (the default) tells nobody.
+  // Not owned; must outlive the core or be reset first.
+  void setActivity(ServerActivity* activity);
   ServerActivity* activity() const { return activity_; }
 
-  const ServerConfig& config() const { return config_; }
-  // The file today's log lines go to; empty before start-up.
-  std::filesystem::path LogFileName() const;
+  const ServerConfig& config() const { return settings_.config(); }
   // What each worker's connection uses, from the settings.
-  const db::ConnectionSettings& connectionSettings() const { return connectionSettings_; }
+  const db::ConnectionSettings& connectionSettings() const {
+    return settings_.connectionSettings();
+  }
   RegConnections& registry() { return RegConnections_; }
   TerminalScreen& screen() { return screen_; }
-  TerminalInput& input() { return input_; }
   // Null until start-up reaches its last step.
   ProductionWorkers* workers() const { return production_.workers(); }
 
  private:
+  // Reads the INI file and applies it; throws the start-up error when no
+  // database is configured.
+  void LoadParam();
+  // Opens the listening socket (ListenerControl::Open); throws when it could
+  // not.
+  void AtivarServer();
+  void DesativarServer();
+  // Restarts the listener after an error (ListenerControl::Restart).
+  void ServerException(const std::string& message);
+  void StartWorkers();
+
   ServerPaths paths_;
   ServerView& view_;
   TerminalListener& Server_;
   LocalClock clock_;
 
-  ServerConfig config_;
-  int Port_ = 0;
-  std::optional<ServerLog> log_;
+  ReportingLog log_;
   RegConnections RegConnections_;
   TerminalScreen screen_;
   EventTimer& timer_;
-  db::ConnectionSettings connectionSettings_;
+  SettingsApplier settings_;
+  ListenerControl listener_;
+  DatabaseReachReport database_;
   ServerProduction production_;
   CardSubmission submission_;
   TerminalInput input_;
-  // Whether the database was ever reported out of reach: the first time is
-  // shown as a start-up error.
-  bool databaseDownShown_ = false;
   // Lines the database workers post for the log hold it weakly: one that
   // arrives after the core is gone is dropped.
   std::shared_ptr<int> workerNotices_ = std::make_shared<int>(0);
-  SchemaReports schemaReports_;
 
   ServerActivity* activity_ = nullptr;
 
-  void StartWorkers();
-  void DatabaseStateChanged(const DatabaseState& state);
-  void SchemaChecked(const SchemaReports::Missing& found);
-
-  bool refuseSettingsErrors_ = false;
   bool settingsUnusable_ = false;
   bool errorHandlerInstalled_ = false;
-  bool inServerException_ = false;
   bool closed_ = false;
-  bool logFailing_ = false;
 };
 
 }  // namespace mts

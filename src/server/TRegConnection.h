@@ -49,10 +49,10 @@ struct TRegConnection {
   // the screen yet. Survives a reconnect: one terminal has at most one in
   // flight, whatever its connection.
   bool Busy = false;
-  // Reads that arrived while Busy, each kept whole (a run of printable bytes
-  // is one key only within its read), handled in order once the answer is
-  // shown.
-  std::deque<std::string> HeldReads;
+  // Keys that arrived while Busy, split from their reads as they came (a run
+  // of printable bytes is one key only within its read), handled in order once
+  // the answer is shown.
+  std::deque<std::string> HeldKeys;
 };
 
 // Sends the bytes on the terminal's connection in one write. Dropped without

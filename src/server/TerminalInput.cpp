@@ -1,9 +1,10 @@
 #include "server/TerminalInput.h"
 
-#include <algorithm>
 #include <memory>
 #include <utility>
+#include <vector>
 
+#include "routines/ControlBytes.h"
 #include "routines/FoldAccents.h"
 #include "routines/Windows1252Text.h"
 #include "server/KeysOfRead.h"
@@ -13,12 +14,13 @@ namespace mts {
 
 namespace {
 
-constexpr char kRedraw = '\x00';
-constexpr std::string_view kShowDetail = ",";
-constexpr std::string_view kEnter = "\r";
-constexpr std::string_view kDelete = "\x7F";
-constexpr std::string_view kEscape = "\x1B";
-constexpr std::string_view kBackspace = "\x08";
+constexpr char kRedraw = control::kNul;
+constexpr char kShowDetail = ',';
+
+// Whether the key is the one byte `c`.
+bool IsKey(std::string_view key, char c) {
+  return key.size() == 1 && key.front() == c;
+}
 
 // Only a to z change: the accented letters of Windows-1252 stay as they are.
 std::string UpperCaseAsciiLetters(std::string_view text) {
@@ -42,56 +44,61 @@ TerminalInput::TerminalInput(RegConnections& registry, TerminalScreen& screen,
 
 void TerminalInput::ServerClientRead(const std::shared_ptr<TerminalConnection>& connection,
                                      std::string_view bytes) {
-  if (bytes.empty()) return;
   // Every connection is registered by its connect event before it can deliver
   // data; a read from anywhere else has no record to act on.
   const int number = registry_.FindTerminal(connection->remoteAddress());
   if (number < 0) return;
+  const std::vector<std::string_view> sent = KeysOfRead(bytes);
+  if (sent.empty()) return;
+  if (activity_) activity_->keyReceived(number, std::string(sent.back()));
+
+  std::deque<std::string> keys;
+  for (const std::string_view key : sent) keys.push_back(UpperCaseAsciiLetters(key));
   TRegConnection& terminal = registry_.TerminalAt(number);
   if (terminal.Busy) {
-    Hold(terminal, bytes);
+    Hold(terminal, std::move(keys));
     return;
   }
-  HandleKeys(terminal, *connection, bytes);
+  HandleKeys(terminal, *connection, std::move(keys));
 }
 
-bool TerminalInput::HandleKeys(TRegConnection& terminal, TerminalConnection& connection,
-                               std::string_view bytes) {
-  for (const std::string_view key : KeysOfRead(bytes)) {
-    HandleKey(terminal, connection, UpperCaseAsciiLetters(key));
+void TerminalInput::HandleKeys(TRegConnection& terminal, TerminalConnection& connection,
+                               std::deque<std::string> keys) {
+  while (!keys.empty()) {
+    const std::string key = std::move(keys.front());
+    keys.pop_front();
+    HandleKey(terminal, connection, key);
     if (terminal.Busy) {
-      // The key submitted an entry: what follows it waits for the answer,
-      // ahead of any read held before.
-      const auto rest = static_cast<std::size_t>(key.data() + key.size() - bytes.data());
-      if (rest < bytes.size()) terminal.HeldReads.emplace_front(bytes.substr(rest));
-      return false;
+      // The key submitted an entry: the keys after it wait for the answer,
+      // ahead of any held before.
+      terminal.HeldKeys.insert(terminal.HeldKeys.begin(), std::make_move_iterator(keys.begin()),
+                               std::make_move_iterator(keys.end()));
+      return;
     }
   }
-  return true;
 }
 
-void TerminalInput::Hold(TRegConnection& terminal, std::string_view bytes) {
-  if (bytes.empty()) return;
+void TerminalInput::Hold(TRegConnection& terminal, std::deque<std::string> keys) {
   std::size_t held = 0;
-  for (const std::string& read : terminal.HeldReads) held += read.size();
-  const std::size_t room = kHeldKeysLimit - std::min(kHeldKeysLimit, held);
-  if (room == 0) return;
-  terminal.HeldReads.emplace_back(bytes.substr(0, room));
+  for (const std::string& key : terminal.HeldKeys) held += key.size();
+  for (std::string& key : keys) {
+    held += key.size();
+    if (held > kHeldKeysLimit) return;
+    terminal.HeldKeys.push_back(std::move(key));
+  }
 }
 
 void TerminalInput::HandleHeldKeys(TRegConnection& terminal) {
-  while (!terminal.Busy && !terminal.HeldReads.empty()) {
+  // A key that makes the terminal Busy again leaves the rest held.
+  while (!terminal.Busy && !terminal.HeldKeys.empty()) {
     const std::shared_ptr<TerminalConnection> connection = terminal.Connection.lock();
     if (!connection || !connection->isOpen()) {
-      terminal.HeldReads.clear();
+      terminal.HeldKeys.clear();
       return;
     }
-    const std::string read = std::move(terminal.HeldReads.front());
-    terminal.HeldReads.pop_front();
-    if (!HandleKeys(terminal, *connection, read)) {
-      // It went Busy again: the rest of that read goes before the later ones.
-      return;
-    }
+    const std::string key = std::move(terminal.HeldKeys.front());
+    terminal.HeldKeys.pop_front();
+    HandleKey(terminal, *connection, key);
   }
 }
 
@@ -104,7 +111,7 @@ void TerminalInput::HandleKey(TRegConnection& terminal, TerminalConnection& conn
   addReceived_("Terminal " + std::to_string(terminal.TerminalNumber) + " - " +
                std::to_string(static_cast<unsigned char>(key.front())));
 
-  if (key == kShowDetail) {
+  if (IsKey(key, kShowDetail)) {
     if (!terminal.PendingError.empty()) {
       ShowPendingError(terminal);
     } else if (terminal.Input.empty()) {
@@ -121,19 +128,19 @@ void TerminalInput::HandleKey(TRegConnection& terminal, TerminalConnection& conn
   // An arrow or F key has no meaning here; above all it is not the cancel key.
   if (IsFunctionKey(key)) return;
 
-  if (key == kEnter) {
+  if (IsKey(key, control::kCr)) {
     const std::string entry(text::TrimBlanksAndControls(terminal.Input));
     if (entry.empty()) return;
     addReceived_("Entrada: " + entry);
     submission_.SubmitInput(terminal);
     return;
   }
-  if (key == kDelete || key == kEscape) {
+  if (IsKey(key, control::kDel) || IsKey(key, control::kEsc)) {
     terminal.Input.clear();
     screen_.ShowBadgePrompt(terminal);
     return;
   }
-  if (key == kBackspace) {
+  if (IsKey(key, control::kBs)) {
     if (terminal.Input.empty()) return;
     connection.send(screen::BackspaceEcho());
     terminal.Input.pop_back();
@@ -151,10 +158,9 @@ void TerminalInput::HandleKey(TRegConnection& terminal, TerminalConnection& conn
 }
 
 void TerminalInput::AppendKey(TRegConnection& terminal, TerminalConnection& connection,
-                              std::string_view key) {
-  const std::string upper = UpperCaseAsciiLetters(key);
-  connection.send(screen::KeyEcho(upper));
-  terminal.Input = text::TrimBlanksAndControls(terminal.Input + upper);
+                              const std::string& key) {
+  connection.send(screen::KeyEcho(key));
+  terminal.Input = text::TrimBlanksAndControls(terminal.Input + key);
 }
 
 void TerminalInput::BackToPrompt(TRegConnection& terminal) {

@@ -68,30 +68,27 @@ void TerminalScreen::SetLed(TRegConnection& terminal, bool on, Led led) {
   PositionCursor(terminal, 0, 0);
 }
 
-void TerminalScreen::RedLed(TRegConnection& terminal, LedMode mode) {
-  switch (mode) {
-    case LedMode::On:
-      SetLed(terminal, true, Led::Red);
-      break;
-    case LedMode::Off:
-      SetLed(terminal, false, Led::Red);
-      break;
-    case LedMode::Blink:
-      BlinkLed(terminal, Led::Red, settings_.RedLedRepeats, settings_.RedLedTime);
-      break;
-  }
+void TerminalScreen::RedLed(TRegConnection& terminal, LedMode mode, AfterBlink afterBlink) {
+  SwitchLed(terminal, Led::Red, mode, settings_.RedLedRepeats, settings_.RedLedTime,
+            std::move(afterBlink));
 }
 
-void TerminalScreen::GreenLed(TRegConnection& terminal, LedMode mode) {
+void TerminalScreen::GreenLed(TRegConnection& terminal, LedMode mode, AfterBlink afterBlink) {
+  SwitchLed(terminal, Led::Green, mode, settings_.GreenLedRepeats, settings_.GreenLedTime,
+            std::move(afterBlink));
+}
+
+void TerminalScreen::SwitchLed(TRegConnection& terminal, Led led, LedMode mode, int repeats,
+                               int milliseconds, AfterBlink afterBlink) {
   switch (mode) {
     case LedMode::On:
-      SetLed(terminal, true, Led::Green);
+      SetLed(terminal, true, led);
       break;
     case LedMode::Off:
-      SetLed(terminal, false, Led::Green);
+      SetLed(terminal, false, led);
       break;
     case LedMode::Blink:
-      BlinkLed(terminal, Led::Green, settings_.GreenLedRepeats, settings_.GreenLedTime);
+      BlinkLed(terminal, led, repeats, milliseconds, std::move(afterBlink));
       break;
   }
 }

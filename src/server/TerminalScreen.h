@@ -70,10 +70,11 @@ class TerminalScreen {
 
   // The LED on or off, then cursor home.
   void SetLed(TRegConnection& terminal, bool on, Led led);
-  // On, off, or a blink of RedLedRepeats times RedLedTime ms.
-  void RedLed(TRegConnection& terminal, LedMode mode);
-  // On, off, or a blink of GreenLedRepeats times GreenLedTime ms.
-  void GreenLed(TRegConnection& terminal, LedMode mode);
+  // On, off, or a blink of RedLedRepeats times RedLedTime ms followed by
+  // afterBlink (see BlinkLed); On and Off leave afterBlink alone.
+  void RedLed(TRegConnection& terminal, LedMode mode, AfterBlink afterBlink = {});
+  // The same with GreenLedRepeats and GreenLedTime.
+  void GreenLed(TRegConnection& terminal, LedMode mode, AfterBlink afterBlink = {});
   // times x (on, pause, off, pause), then afterBlink. Returns at once: each
   // pause hands the event loop back (EventTimer), so other events, keys of
   // this same terminal included, run meanwhile against the record as it is.
@@ -101,6 +102,9 @@ class TerminalScreen {
 
  private:
   struct Blink;
+  // What RedLed and GreenLed do, each with its LED and blink settings.
+  void SwitchLed(TRegConnection& terminal, Led led, LedMode mode, int repeats, int milliseconds,
+                 AfterBlink afterBlink);
   void Send(const TRegConnection& terminal, std::string_view bytes);
   void BlinkOn(const std::shared_ptr<Blink>& blink);
   void BlinkOff(const std::shared_ptr<Blink>& blink);

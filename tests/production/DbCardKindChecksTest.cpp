@@ -126,7 +126,7 @@ TEST_F(CardKindChecksTest, BoxLabelsAndSubProductionLabels) {
        .request = boxLabel("01", 77, "0002"),
        .message = "C\xF3"
                   "d. Cx Colet. \"77\" n\xE3o localizado."},
-      {.what = "a box without talão, though not cancelled",
+      {.what = "a box without talao, though not cancelled",
        .state = [](FactoryBuilder& f) { f.box({.code = 71, .talao = "  ", .pairs = 8}); },
        .request = boxLabel("01", 71, "0002"),
        .message = "Tal\xE3o inv\xE1lido ou n\xE3o gerado."},

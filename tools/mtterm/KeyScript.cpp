@@ -5,6 +5,7 @@
 #include <charconv>
 #include <map>
 
+#include "routines/ControlBytes.h"
 #include "routines/Windows1252Unicode.h"
 
 namespace mts::termsim {
@@ -18,13 +19,10 @@ KeyStep send(std::string bytes) {
 
 const std::map<std::string, std::string>& namedKeys() {
   static const std::map<std::string, std::string> keys = {
-      {"enter", "\r"},
-      {"esc", "\x1B"},
-      {"cancel", "\x1B"},
-      {"del", "\x7F"},
-      {"bs", "\b"},
-      {"backspace", "\b"},
-      {"nul", std::string(1, '\0')},
+      {"enter", std::string(1, control::kCr)},   {"esc", std::string(1, control::kEsc)},
+      {"cancel", std::string(1, control::kEsc)}, {"del", std::string(1, control::kDel)},
+      {"bs", std::string(1, control::kBs)},      {"backspace", std::string(1, control::kBs)},
+      {"nul", std::string(1, control::kNul)},
   };
   return keys;
 }
@@ -101,7 +99,7 @@ bool parseBraced(std::string_view inside, KeyStep& step, std::string& problem) {
     if (name == "wait-for") {
       step = {KeyStep::Kind::WaitFor, *bytes, 0};
     } else {
-      step = send(name == "scan" ? *bytes + "\r" : *bytes);
+      step = send(name == "scan" ? *bytes + control::kCr : *bytes);
     }
     return true;
   }

@@ -1,18 +1,21 @@
 #include "mtterm/KeyboardDecoder.h"
 
+#include "routines/ControlBytes.h"
 #include "routines/Windows1252Unicode.h"
 
 namespace mts::termsim {
 namespace {
 
+using control::kBs;
+using control::kCr;
+using control::kDel;
+using control::kEsc;
+using control::kLf;
+using control::kNul;
+// The console's own keys, which the terminal does not have.
 constexpr char kCtrlC = 0x03;
-constexpr char kBs = 0x08;
-constexpr char kLf = 0x0A;
-constexpr char kCr = 0x0D;
 constexpr char kCtrlQ = 0x11;
 constexpr char kCtrlR = 0x12;
-constexpr char kEsc = 0x1B;
-constexpr char kDel = 0x7F;
 // No special key sends a longer sequence; a longer one is dropped.
 constexpr std::size_t kMaxSequence = 16;
 
@@ -88,14 +91,14 @@ void KeyboardDecoder::plain(char byte, std::vector<KeyAction>& actions) {
       return;
     case kCr:
     case kLf:
-      actions.push_back(sendKey("\r"));
+      actions.push_back(sendKey(std::string(1, kCr)));
       return;
     case kBs:
     case kDel:
-      actions.push_back(sendKey("\b"));
+      actions.push_back(sendKey(std::string(1, kBs)));
       return;
     case kCtrlR:
-      actions.push_back(sendKey(std::string(1, '\0')));
+      actions.push_back(sendKey(std::string(1, kNul)));
       return;
     case kEsc:
       pending_.assign(1, byte);

@@ -3,16 +3,18 @@
 #include <algorithm>
 #include <vector>
 
+#include "routines/ControlBytes.h"
+
 namespace mts::termsim {
 namespace {
 
-constexpr char kStx = 0x02;
-constexpr char kEtx = 0x03;
-constexpr char kBs = 0x08;
-constexpr char kLf = 0x0A;
-constexpr char kCr = 0x0D;
-constexpr char kEsc = 0x1B;
-constexpr char kDel = 0x7F;
+using control::kBs;
+using control::kCr;
+using control::kDel;
+using control::kEsc;
+using control::kEtx;
+using control::kLf;
+using control::kStx;
 
 // Numbers saturate here, far beyond the display, so no value overflows.
 constexpr int kMaxNumber = 9999;
@@ -222,7 +224,9 @@ void ProtocolInterpreter::abandonBrokenBy(char byte) {
 
 void ProtocolInterpreter::unrecognised(std::string_view bytes) {
   ++unrecognisedCount_;
-  lastUnrecognised_.assign(bytes);
+  // A fresh copy rather than assign(bytes): at -O3 GCC 12 reports a false
+  // -Wrestrict on assigning a string_view.
+  lastUnrecognised_ = std::string(bytes);
 }
 
 }  // namespace mts::termsim

@@ -23,7 +23,10 @@ bool isWordChar(char c) {
 class StatementBuilder {
  public:
   std::string placeholder(const db::Value& value) {
-    std::string name = "P" + std::to_string(++count_);
+    // Appended rather than "P" + ...: at -O3 GCC 12 reports a false -Wrestrict
+    // on operator+(const char*, std::string&&).
+    std::string name = "P";
+    name += std::to_string(++count_);
     params_.set(name, value);
     return ":" + name;
   }

@@ -35,11 +35,14 @@ std::vector<unsigned char> transactionParameters(int lockTimeoutSeconds, Access 
                                     isc_tpb_rec_version, isc_tpb_wait};
   if (lockTimeoutSeconds > 0) {
     // The value is a little-endian integer of the length given in front of it.
+    // Byte by byte: at -O3 GCC 12 reports a false -Warray-bounds on inserting
+    // a list at the end.
     const auto seconds = static_cast<std::uint32_t>(lockTimeoutSeconds);
-    tpb.insert(tpb.end(),
-               {isc_tpb_lock_timeout, 4, static_cast<unsigned char>(seconds),
-                static_cast<unsigned char>(seconds >> 8), static_cast<unsigned char>(seconds >> 16),
-                static_cast<unsigned char>(seconds >> 24)});
+    tpb.push_back(isc_tpb_lock_timeout);
+    tpb.push_back(4);
+    for (int shift = 0; shift < 32; shift += 8) {
+      tpb.push_back(static_cast<unsigned char>(seconds >> shift));
+    }
   }
   return tpb;
 }

@@ -31,7 +31,9 @@ std::string decimalText(const Decimal& d) {
     while (digits.back() == '0') digits.pop_back();
     if (digits.back() == '.') digits.pop_back();
   }
-  if (d.unscaled < 0 && digits != "0") digits.insert(0, "-");
+  // One character, not the string "-": at -O3 GCC 12 reports a false
+  // -Wrestrict on inserting a literal at the front.
+  if (d.unscaled < 0 && digits != "0") digits.insert(digits.begin(), '-');
   return digits;
 }
 

@@ -10,7 +10,11 @@ void ConsoleView::WriteLine(std::FILE* stream, bool journal, LinePriority priori
   if (journal) {
     // The journal makes an entry of every line: each one of a message that
     // spans several (a database error) needs the priority.
-    const std::string prefix = "<" + std::to_string(static_cast<int>(priority)) + ">";
+    // Appended rather than "<" + ...: at -O3 GCC 12 reports a false
+    // -Wrestrict on operator+(const char*, std::string&&).
+    std::string prefix = "<";
+    prefix += std::to_string(static_cast<int>(priority));
+    prefix += '>';
     for (std::size_t end = line.size() - 1; end != 0; --end) {
       if (line[end - 1] == '\n') line.insert(end, prefix);
     }

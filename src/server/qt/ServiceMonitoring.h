@@ -32,8 +32,6 @@ class ServiceMonitoring {
   void stopping();
 
   ShopFloorStatus& status() { return status_; }
-  // Null unless the status listener is open.
-  StatusHttpServer* statusListener() { return http_.get(); }
   StatusSnapshot snapshot() const;
 
  private:

@@ -20,8 +20,6 @@ class StatusTcpServer final : public QTcpServer {
   explicit StatusTcpServer(QObject* parent = nullptr, int maxConnections = 32,
                            int requestTimeoutMs = 10000);
 
-  int openConnections() const { return open_; }
-
  protected:
   void incomingConnection(qintptr descriptor) override;
 

@@ -25,8 +25,8 @@ std::string OneLine(const std::string& text) {
 SystemdNotifier::SystemdNotifier(QObject* parent) : QObject(parent) {
   std::uint64_t microseconds = 0;
   if (sd_watchdog_enabled(0, &microseconds) > 0 && microseconds > 0) {
-    watchdogMs_ = static_cast<int>(microseconds / 1000);
-    watchdog_.setInterval(std::max(1, watchdogMs_ / 2));
+    const auto watchdogMs = static_cast<int>(microseconds / 1000);
+    watchdog_.setInterval(std::max(1, watchdogMs / 2));
     connect(&watchdog_, &QTimer::timeout, this, [] { Notify("WATCHDOG=1"); });
     watchdog_.start();
   }

@@ -26,14 +26,10 @@ class SystemdNotifier final : public QObject {
   // STOPPING=1, once: shutdown has begun. The watchdog stops with it.
   void stopping();
 
-  // The watchdog interval systemd asked for, in milliseconds; 0 when none.
-  int watchdogIntervalMs() const { return watchdogMs_; }
-
  private:
   static void Notify(const std::string& state);
 
   QTimer watchdog_;
-  int watchdogMs_ = 0;
   bool stopping_ = false;
 };
 

@@ -50,7 +50,12 @@ std::string JsonString(std::string_view windows1252) {
         }
     }
   }
-  return "\"" + text::Utf8FromWindows1252(out) + "\"";
+  // Appended rather than "\"" + ...: at -O3 GCC 12 reports a false -Wrestrict
+  // on operator+(const char*, std::string&&).
+  std::string json = "\"";
+  json += text::Utf8FromWindows1252(out);
+  json += '"';
+  return json;
 }
 
 std::string HtmlText(std::string_view windows1252) {

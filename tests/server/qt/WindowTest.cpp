@@ -107,7 +107,7 @@ TEST_F(WindowTest, ViewLinesListEntriesAndLimpar) {
   EXPECT_EQ(list->count(), 9);
   QPlainTextEdit* lines = Find<QPlainTextEdit>(w, "mRecebe");
   EXPECT_EQ(lines->toPlainText(),
-            QString::fromUtf8("Erro Conexão: teste\nConexão Servidor Reiniciada."));
+            QString::fromUtf8("Erro Conex\u00E3o: teste\nConex\u00E3o Servidor Reiniciada."));
 
   const QString screenshot = SCREENSHOT_DIR "/mtserver-window.png";
   ASSERT_TRUE(w.grab().save(screenshot));
