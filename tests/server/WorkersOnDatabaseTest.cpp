@@ -134,7 +134,9 @@ TEST_F(WorkersOnDatabase, AReserveAnswersTheOthersWhileACardWaitsOnAHeldRow) {
 TEST_F(WorkersOnDatabase, AFrozenServerIsAnsweredByTheDeadlineAndFoundAgain) {
   ProductionWorkersSettings settings;
   settings.workers = 2;
-  settings.deadline = 1s;
+  // Long enough for an attach, which prepares every statement (the schema
+  // check) on a loaded machine too.
+  settings.deadline = 3s;
   settings.hardCancelAfter = 500ms;
   settings.healthInterval = 200ms;
   StartWorkers(settings);
