@@ -11,7 +11,7 @@ namespace {
 
 // The clock comes with the lock: read once the wait is over, it dates the
 // card by the moment it got its turn, and costs no statement of its own.
-constexpr const char* kTravarSlot =
+constexpr const char* kLockSlot =
     "select ID_BF, cast('now' as TIMESTAMP) as DATA_HORA from BLOQUEIO_FICHA "
     "where ID_BF = :SLOT with lock";
 
@@ -19,7 +19,7 @@ constexpr const char* kTravarSlot =
 
 std::vector<std::string> CardLockKeys(const TDadosAtuProducao& card,
                                       const std::optional<BoxLabelOrderItem>& item) {
-  if (card.FichaCorte) return {"FC " + std::to_string(card.IdFichaCorte)};
+  if (card.TipoAtualizacao == CardKind::CutCard) return {"FC " + std::to_string(card.IdFichaCorte)};
   std::vector<std::string> keys = {"FICHA " + card.Prog + "/" + card.Ficha};
   if (item) keys.push_back("ITEM " + item->PEDIDO_CX + "/" + item->ITEMPED_CX);
   return keys;
@@ -35,7 +35,7 @@ std::int32_t CardLockSlot(std::string_view key) {
   return static_cast<std::int32_t>(hash % static_cast<std::uint32_t>(kCardLockSlots));
 }
 
-std::optional<db::Timestamp> CardLock::Travar(const std::vector<std::string>& keys) {
+std::optional<db::Timestamp> CardLock::Lock(const std::vector<std::string>& keys) {
   if (connection_ == nullptr) throw std::logic_error("card lock has no connection");
   std::vector<std::int32_t> slots;
   for (const std::string& key : keys) slots.push_back(CardLockSlot(key));
@@ -43,7 +43,7 @@ std::optional<db::Timestamp> CardLock::Travar(const std::vector<std::string>& ke
   slots.erase(std::unique(slots.begin(), slots.end()), slots.end());
   std::optional<db::Timestamp> agora;
   for (const std::int32_t slot : slots) {
-    const db::ResultSet locked = connection_->query(kTravarSlot, {{"SLOT", slot}});
+    const db::ResultSet locked = connection_->query(kLockSlot, {{"SLOT", slot}});
     if (locked.empty()) {
       throw db::DatabaseError("BLOQUEIO_FICHA n\xE3o tem a linha " + std::to_string(slot) +
                               ": aplique db/upgrade-card-locks.sql ao banco de dados.");
@@ -54,7 +54,7 @@ std::optional<db::Timestamp> CardLock::Travar(const std::vector<std::string>& ke
 }
 
 std::vector<NamedStatement> CardLock::Statements() {
-  return {{"CardLock.Travar", kTravarSlot}};
+  return {{"CardLock.Lock", kLockSlot}};
 }
 
 }  // namespace mts

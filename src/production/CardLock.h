@@ -42,7 +42,7 @@ class CardLock {
   static std::vector<NamedStatement> Statements();
 
   void DefinirConexao(db::Connection& connection) { connection_ = &connection; }
-  std::optional<db::Timestamp> Travar(const std::vector<std::string>& keys);
+  std::optional<db::Timestamp> Lock(const std::vector<std::string>& keys);
 
  private:
   db::Connection* connection_ = nullptr;

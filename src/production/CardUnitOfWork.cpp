@@ -11,28 +11,28 @@ void CardUnitOfWork::DefinirConexao(db::Connection& connection) {
   lock_.DefinirConexao(connection);
 }
 
-TRetorno CardUnitOfWork::Executar(const std::vector<std::string>& keys, const Work& work) {
+TRetorno CardUnitOfWork::Run(const std::vector<std::string>& keys, const Work& work) {
   if (connection_ == nullptr) throw std::logic_error("card unit of work has no connection");
   for (int attempt = 1;; ++attempt) {
     try {
-      return ExecutarUmaVez(keys, work);
+      return RunOnce(keys, work);
     } catch (const db::DatabaseError& error) {
-      if (!error.conflict() || attempt == kAttempts || AindaSegura(error)) throw;
+      if (!error.conflict() || attempt == kAttempts || StillHeld(error)) throw;
     }
   }
 }
 
-TRetorno CardUnitOfWork::ExecutarUmaVez(const std::vector<std::string>& keys, const Work& work) {
+TRetorno CardUnitOfWork::RunOnce(const std::vector<std::string>& keys, const Work& work) {
   db::Transaction transaction(*connection_);
-  const std::optional<db::Timestamp> agora = lock_.Travar(keys);
-  const ServerClock::HoraDaFicha horaDaFicha(agora ? relogio_ : nullptr,
+  const std::optional<db::Timestamp> agora = lock_.Lock(keys);
+  const ServerClock::HoraDaFicha horaDaFicha(agora ? clock_ : nullptr,
                                              agora.value_or(db::Timestamp{}));
   TRetorno answer = work();
   transaction.commit();
   return answer;
 }
 
-bool CardUnitOfWork::AindaSegura(const db::DatabaseError& conflict) {
+bool CardUnitOfWork::StillHeld(const db::DatabaseError& conflict) {
   if (conflict.concurrentTransaction() == 0) return false;
   try {
     return !connection_

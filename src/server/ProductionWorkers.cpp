@@ -65,7 +65,7 @@ class Job {
  public:
   virtual ~Job() = default;
   // Calls production; never throws. Answers the failure, null on success.
-  virtual std::exception_ptr Run(WorkerProduction& production) = 0;
+  virtual std::exception_ptr Run(ProductionModule& production) = 0;
   // Makes the answer this failure alone, without running.
   virtual void Fail(std::exception_ptr failure) = 0;
   // The continuation that hands the answer over (once).
@@ -75,13 +75,13 @@ class Job {
 template <class Outcome>
 class RequestJob final : public Job {
  public:
-  using Call = std::function<Outcome(WorkerProduction&)>;
+  using Call = std::function<Outcome(ProductionModule&)>;
   using Answered = std::function<void(Outcome)>;
 
   RequestJob(Call call, Answered answered)
       : call_(std::move(call)), answered_(std::move(answered)) {}
 
-  std::exception_ptr Run(WorkerProduction& production) override {
+  std::exception_ptr Run(ProductionModule& production) override {
     // Production reports its failures in the outcome; anything thrown all the
     // same becomes the outcome's failure rather than ending the worker.
     try {
@@ -121,7 +121,7 @@ struct ProductionWorkers::Impl {
     // drop its production: Cancel only ever reaches the call it was meant for,
     // on a production that still exists.
     std::mutex cancelling;
-    WorkerProduction* production = nullptr;
+    ProductionModule* production = nullptr;
     bool busy = false;
     std::uint64_t call = 0;  // counts the worker's calls, to tell them apart
     int cancels = 0;         // of this call: 1 after Cancel(false), 2 after Cancel(true)
@@ -134,7 +134,7 @@ struct ProductionWorkers::Impl {
   struct Worker {
     std::size_t index;
     Slot& slot;
-    std::unique_ptr<WorkerProduction> production;
+    std::unique_ptr<ProductionModule> production;
     bool started = false;
     Clock::time_point lastUsed{};  // reserves: when their last request ended
   };
@@ -382,7 +382,7 @@ struct ProductionWorkers::Impl {
     if (worker.started) return nullptr;
     try {
       if (!worker.production) {
-        std::unique_ptr<WorkerProduction> made = make(worker.index);
+        std::unique_ptr<ProductionModule> made = make(worker.index);
         if (!made) throw std::logic_error("no production was made for a database worker");
         std::scoped_lock lock(worker.slot.cancelling, mutex);
         worker.slot.production = made.get();
@@ -515,7 +515,7 @@ struct ProductionWorkers::Impl {
 
   void Cancel(const DueCancel& cancel) {
     std::lock_guard cancelling(cancel.slot->cancelling);
-    WorkerProduction* production = nullptr;
+    ProductionModule* production = nullptr;
     {
       std::lock_guard lock(mutex);
       if (!cancel.slot->busy || cancel.slot->call != cancel.call) return;  // it ended meanwhile
@@ -557,39 +557,73 @@ struct ProductionWorkers::Impl {
   std::thread watcher;
 };
 
+namespace {
+
+// The answer to a request made before the workers started.
+template <typename Outcome>
+Outcome NotStarted() {
+  Outcome outcome;
+  outcome.failure =
+      std::make_exception_ptr(std::runtime_error("M\xF3"
+                                                 "dulo de produ\xE7\xE3o n\xE3o iniciado."));
+  return outcome;
+}
+
+}  // namespace
+
+ProductionWorkers::ProductionWorkers(PostToLoop postToLoop, StateChanged stateChanged)
+    : postToLoop_(std::move(postToLoop)), stateChanged_(std::move(stateChanged)) {}
+
 ProductionWorkers::ProductionWorkers(ProductionWorkersSettings settings, MakeProduction make,
                                      PostToLoop postToLoop, StateChanged stateChanged)
-    : impl_(std::make_shared<Impl>(settings, std::move(make), std::move(postToLoop),
-                                   std::move(stateChanged))) {
-  try {
-    impl_->Launch();
-  } catch (...) {
-    impl_->Stop();  // joins the threads that did start
-    throw;
-  }
+    : ProductionWorkers(std::move(postToLoop), std::move(stateChanged)) {
+  Start(settings, std::move(make));
 }
 
 ProductionWorkers::~ProductionWorkers() {
   Stop();
 }
 
+void ProductionWorkers::Start(ProductionWorkersSettings settings, MakeProduction make) {
+  Stop();
+  auto impl = std::make_shared<Impl>(settings, std::move(make), postToLoop_, stateChanged_);
+  try {
+    impl->Launch();
+  } catch (...) {
+    impl->Stop();  // joins the threads that did start
+    throw;
+  }
+  impl_ = std::move(impl);
+  running_ = true;
+}
+
 void ProductionWorkers::LookUpBadge(const std::string& badge, BadgeAnswer answer) {
+  if (!impl_) {
+    answer(NotStarted<BadgeOutcome>());
+    return;
+  }
   impl_->Submit(std::make_unique<RequestJob<BadgeOutcome>>(
-      [badge](WorkerProduction& production) { return production.LookUpBadge(badge); },
+      [badge](ProductionModule& production) { return production.LookUpBadge(badge); },
       std::move(answer)));
 }
 
 void ProductionWorkers::PostCard(const CardRequest& request, CardAnswer answer) {
+  if (!impl_) {
+    answer(NotStarted<CardOutcome>());
+    return;
+  }
   impl_->Submit(std::make_unique<RequestJob<CardOutcome>>(
-      [request](WorkerProduction& production) { return production.PostCard(request); },
+      [request](ProductionModule& production) { return production.PostCard(request); },
       std::move(answer)));
 }
 
 void ProductionWorkers::Stop() {
-  impl_->Stop();
+  if (impl_) impl_->Stop();
+  running_ = false;
 }
 
 DatabaseState ProductionWorkers::State() const {
+  if (!impl_) return {};
   std::lock_guard lock(impl_->loop->mutex);
   return impl_->loop->reported;
 }

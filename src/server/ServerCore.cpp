@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "dataaccess/firebird/DatabaseError.h"
+#include "production/TdmAtuProducao.h"
 #include "server/ClientConnect.h"
 #include "server/KeysOfRead.h"
-#include "server/ModuleWorkerProduction.h"
 
 namespace mts {
 namespace {
@@ -54,6 +54,8 @@ ServerCore::ServerCore(ServerPaths paths, ServerView& view, TerminalListener& li
       clock_(std::move(clock)),
       screen_(TerminalSettings{}, timer, [this](const std::string& message) { WriteLog(message); }),
       timer_(timer),
+      production_([this](std::function<void()> work) { timer_.post(std::move(work)); },
+                  [this](const DatabaseState& state) { DatabaseStateChanged(state); }),
       submission_(
           screen_, production_, [this](const std::string& line) { AddReceived(line); },
           [this](const std::string& line) { WriteLog(line); }),
@@ -62,7 +64,7 @@ ServerCore::ServerCore(ServerPaths paths, ServerView& view, TerminalListener& li
 
 ServerCore::~ServerCore() {
   // The workers go first: none may answer into what is released below.
-  production_.Attach(nullptr);
+  production_.Stop();
 }
 
 void ServerCore::FormCreate() {
@@ -88,11 +90,8 @@ void ServerCore::StartWorkers() {
   // One worker is the single thread of old, reserves and all.
   settings.reserves = settings.workers >= 2 ? settings.workers : 0;
   const db::ConnectionSettings connection = connectionSettings_;
-  production_.Attach(std::make_unique<ProductionWorkers>(
-      settings,
-      [connection](std::size_t) { return std::make_unique<ModuleWorkerProduction>(connection); },
-      [this](std::function<void()> work) { timer_.post(std::move(work)); },
-      [this](const DatabaseState& state) { DatabaseStateChanged(state); }));
+  production_.Start(
+      settings, [connection](std::size_t) { return std::make_unique<TdmAtuProducao>(connection); });
 }
 
 void ServerCore::DatabaseStateChanged(const DatabaseState& state) {
@@ -119,7 +118,7 @@ void ServerCore::FormShow() {
 void ServerCore::FormClose() {
   if (closed_) return;
   closed_ = true;
-  production_.Attach(nullptr);
+  production_.Stop();
   DesativarServer();
 }
 

@@ -13,7 +13,6 @@
 #include "server/ServerActivity.h"
 #include "server/ServerConfig.h"
 #include "server/ServerLog.h"
-#include "server/ServerProduction.h"
 #include "server/ServerView.h"
 #include "server/TerminalInput.h"
 #include "server/TerminalListener.h"
@@ -123,7 +122,9 @@ class ServerCore final : public TerminalEvents {
   TerminalScreen& screen() { return screen_; }
   TerminalInput& input() { return input_; }
   // Null until start-up reaches its last step.
-  ProductionWorkers* workers() const { return production_.workers(); }
+  const ProductionWorkers* workers() const {
+    return production_.Running() ? &production_ : nullptr;
+  }
 
  private:
   ServerPaths paths_;
@@ -138,7 +139,7 @@ class ServerCore final : public TerminalEvents {
   TerminalScreen screen_;
   EventTimer& timer_;
   db::ConnectionSettings connectionSettings_;
-  ServerProduction production_;
+  ProductionWorkers production_;
   CardSubmission submission_;
   TerminalInput input_;
   // Whether the database was ever reported out of reach: the first time is

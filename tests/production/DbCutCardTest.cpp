@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <memory>
 #include <string>
 
 #include "ProductionDatabaseTest.h"
@@ -98,6 +102,81 @@ TEST_F(CutCardTest, CancelledCardIsRefusedUnlessAlreadyPostedInTheSector) {
                                    {"DATA_SAIDA_FS", db::Timestamp{2024, 12, 1, 6, 0, 0, 0}}});
   EXPECT_FALSE(verify(*module, 300, "02", message));
   EXPECT_EQ(message, "Ficha j\xE1 atualizada em 01/12/2024 06:00:00.");
+}
+
+// A cut card through the module's one door, however the module is built:
+// identified, validated and recorded under its lock, dated by the moment the
+// lock was taken; refused before or after identification; or failed on the
+// way with nothing recorded and the card it names.
+TEST_F(CutCardTest, PostedThroughTheModuleWhicheverWayItIsBuilt) {
+  setProductionParam("SETOR_BX_FICHA_CORTE", std::string("01"));
+  db::Connection own(database().settings());
+  const struct {
+    const char* name;
+    std::function<std::unique_ptr<TdmAtuProducao>()> make;
+  } builds[] = {
+      {"with a start-up reporter", [&] { return createModule(); }},
+      {"on a borrowed connection, started by the caller",
+       [&] {
+         auto module = std::make_unique<TdmAtuProducao>(own);
+         module->DataModuleCreate();
+         return module;
+       }},
+      {"on a connection of its own, started as a worker starts it",
+       [&] {
+         auto module = std::make_unique<TdmAtuProducao>(database().settings());
+         module->Start();
+         return module;
+       }},
+  };
+  for (const auto& build : builds) {
+    SCOPED_TRACE(build.name);
+    execute("delete from FICHA_CORTE_ATU_SETOR");
+    auto module = build.make();
+
+    const CardOutcome posted = module->PostCard({"280000000123", "001", "01"});
+    EXPECT_FALSE(posted.failure);
+    EXPECT_TRUE(posted.answer.Sucesso) << posted.answer.Mensagem;
+    EXPECT_EQ(posted.postedKind, CardKind::CutCard);
+    EXPECT_EQ(posted.cardKind, CardKind::CutCard);
+    EXPECT_EQ(posted.sector, "01");
+    const db::Row row = queryOne("select FUNCIONARIO_FS, DATA_SAIDA_FS from FICHA_CORTE_ATU_SETOR");
+    EXPECT_EQ(row.text("FUNCIONARIO_FS"), "001");
+    EXPECT_NE(row.timestamp("DATA_SAIDA_FS"), db::Timestamp{});
+
+    const CardOutcome again = module->PostCard({"280000000123", "001", "01"});
+    EXPECT_FALSE(again.answer.Sucesso);
+    EXPECT_EQ(again.answer.Mensagem.rfind("Ficha j\xE1 atualizada em ", 0), 0u)
+        << again.answer.Mensagem;
+    EXPECT_EQ(again.postedKind, std::nullopt);
+    EXPECT_EQ(count("FICHA_CORTE_ATU_SETOR"), 1);
+  }
+
+  auto module = createModule();
+  const CardOutcome unknown = module->PostCard({"280000000124", "001", "01"});
+  EXPECT_FALSE(unknown.failure);
+  EXPECT_FALSE(unknown.answer.Sucesso);
+  EXPECT_EQ(unknown.answer.Mensagem, "Ficha 280000000124 n\xE3o encontrada.");
+  EXPECT_EQ(unknown.cardKind, std::nullopt);
+  EXPECT_EQ(unknown.sector, "");
+
+  // The row the writer will number next is taken: the writer fails.
+  execute("delete from FICHA_CORTE_ATU_SETOR");
+  addCutCard(124, 10);
+  const std::int64_t next =
+      queryOne("select gen_id(ID_FICHA_CORTE_ATU_SETOR, 0) + 1 as N from RDB$DATABASE").bigint("N");
+  insert("FICHA_CORTE_ATU_SETOR", {{"ID_FS", next},
+                                   {"ID_FICHA_CORTE_FS", 124},
+                                   {"SETOR_FS", std::string("02")},
+                                   {"DATA_SAIDA_FS", db::Timestamp{2024, 12, 1, 6, 0, 0, 0}}});
+  const CardOutcome failed = module->PostCard({"280000000123", "001", "01"});
+  ASSERT_TRUE(failed.failure) << failed.answer.Mensagem;
+  EXPECT_THROW(std::rethrow_exception(failed.failure), db::DatabaseError);
+  EXPECT_FALSE(failed.answer.Sucesso);
+  EXPECT_EQ(failed.postedKind, std::nullopt);
+  EXPECT_EQ(failed.cardKind, CardKind::CutCard);
+  EXPECT_EQ(failed.sector, "01");
+  EXPECT_EQ(count("FICHA_CORTE_ATU_SETOR"), 1);
 }
 
 TEST_F(CutCardTest, RefusedPostingRaisesTheDatabaseError) {

@@ -85,7 +85,7 @@ struct FakeDatabase {
   }
 };
 
-class FakeProduction final : public WorkerProduction {
+class FakeProduction final : public ProductionModule {
  public:
   explicit FakeProduction(FakeDatabase& db) : db_(db), thread_(std::this_thread::get_id()) {
     std::lock_guard lock(db_.mutex);
@@ -135,7 +135,7 @@ class FakeProduction final : public WorkerProduction {
     outcome.failure = Call(request.code);
     if (!outcome.failure) {
       outcome.answer.Sucesso = true;
-      outcome.postedKind = "F";
+      outcome.postedKind = CardKind::WholeCard;
       outcome.sector = request.employeeSector;
     }
     Returned(request.code);

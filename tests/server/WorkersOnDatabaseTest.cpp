@@ -12,8 +12,8 @@
 #include "dataaccess/firebird/Connection.h"
 #include "dataaccess/firebird/DatabaseError.h"
 #include "production/CardLock.h"
+#include "production/TdmAtuProducao.h"
 #include "server/FailureWords.h"
-#include "server/ModuleWorkerProduction.h"
 #include "server/ProductionWorkers.h"
 #include "support/DatabaseRows.h"
 #include "support/DemoFactory.h"
@@ -35,7 +35,7 @@ class WorkersOnDatabase : public testing::Test {
     const db::ConnectionSettings connection = server_.settings(database_.path());
     workers_ = std::make_unique<ProductionWorkers>(
         settings,
-        [connection](std::size_t) { return std::make_unique<ModuleWorkerProduction>(connection); },
+        [connection](std::size_t) { return std::make_unique<TdmAtuProducao>(connection); },
         [this](std::function<void()> work) { loop_.Post(std::move(work)); },
         [this](const DatabaseState& state) { states_.push_back(state); });
   }

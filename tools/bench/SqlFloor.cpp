@@ -110,7 +110,7 @@ void lockCard(db::Connection& connection, const FloorCard& card) {
   identified.Ficha = card.ficha;
   CardLock lock;
   lock.DefinirConexao(connection);
-  lock.Travar(CardLockKeys(identified, std::nullopt));
+  lock.Lock(CardLockKeys(identified, std::nullopt));
 }
 
 }  // namespace

@@ -32,7 +32,7 @@ class CardIdentification {
 
   void DefinirConexao(db::Connection& connection);
 
-  // Fills the card members of `dados` (Setor to FichaCorte; the others are left
+  // Fills the card members of `dados` (Setor to PossuiSubFicha; the others are left
   // alone) and returns true, or returns false with `mensagem` set; `dados` then
   // holds what was filled before the refusal. `setorFuncionario` is the sector
   // of the employee at the terminal, used when the code names none.

@@ -195,7 +195,7 @@ void CardKindChecks::abrirPostagensSubFicha(const std::string& filtro) {
 }
 
 bool CardKindChecks::SaidaPendente() {
-  if (dados_.TipoAtualizacao == "T") {
+  if (dados_.TipoAtualizacao == CardKind::BoxLabel) {
     sqlSubProd.params().set("CODCXCOLET", dados_.CodCxColet);
     abrirPostagensSubFicha(kSaidaPendenteTalao);
   } else {
@@ -217,7 +217,7 @@ bool CardKindChecks::SubfichaJaBaixada(std::string& mensagem) {
   if (!sqlSubProd.isEmpty()) {
     refusal = "SubFicha Principal j\xE1 baixada.";
   } else {
-    if (dados_.TipoAtualizacao == "T") {
+    if (dados_.TipoAtualizacao == CardKind::BoxLabel) {
       sqlSubProd.params().set("CODCXCOLET", dados_.CodCxColet);
       abrirPostagensSubFicha(kTalaoOuSubProducao);
     } else {

@@ -97,7 +97,8 @@ bool SectorSequence::ValidarSetorFuncionario(std::string& mensagem) {
 
 bool SectorSequence::ValidarTipoAtuSetor(std::string& mensagem) {
   if (!cdsSetor_.locate("COD_SE", db::Value(dados_.Setor))) return false;
-  if (sectorAcceptsKind(cdsSetor_.text("TIPO_ATU_PRODUCAO_SETOR_SE"), dados_.TipoAtualizacao)) {
+  if (sectorAcceptsKind(cdsSetor_.text("TIPO_ATU_PRODUCAO_SETOR_SE"),
+                        CardKindLetter(dados_.TipoAtualizacao))) {
     return true;
   }
   mensagem = "Tipo de Atualiza\xE7\xE3o Inv\xE1lida para o Setor.";

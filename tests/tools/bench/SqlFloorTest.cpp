@@ -131,7 +131,7 @@ TEST_F(SqlFloorTest, UnderTheCardLockWaitsForTheServersLockOnThatCard) {
   TDadosAtuProducao held;
   held.Prog = floorCard(0).prog;
   held.Ficha = floorCard(0).ficha;
-  serverLock.Travar(CardLockKeys(held, std::nullopt));
+  serverLock.Lock(CardLockKeys(held, std::nullopt));
 
   const auto before = rowCounts();
   EXPECT_THROW(postAtFloor(connection_, {floorCard(0)}, FloorMode::OneTransactionUnderCardLock),
