@@ -13,14 +13,18 @@ namespace mts {
 // looked up, a card posted. Plain values, copied between the event loop and
 // the database workers.
 
-// An employee found behind a badge.
-struct BadgeOutcome {
-  bool found = false;
+// An employee, as a badge logs him in.
+struct Employee {
   std::string code;    // FUNCIONARIO.CODIGO_FU
   std::string name;    // whole, as stored
   std::string sector;  // empty when he has none
+};
+
+// What a badge look-up found.
+struct BadgeOutcome {
+  std::optional<Employee> employee;  // nothing when no active employee has the badge
   // What failed when the look-up could not answer (a database error); null
-  // otherwise, and then the members above are the answer.
+  // otherwise, and then `employee` is the answer.
   std::exception_ptr failure;
 };
 

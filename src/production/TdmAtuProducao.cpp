@@ -80,10 +80,11 @@ void TdmAtuProducao::Cancel(bool hard) {
 BadgeOutcome TdmAtuProducao::LookUpBadge(const std::string& cracha) {
   BadgeOutcome outcome;
   try {
-    outcome.found =
-        badges_.LocalizarFuncionario(cracha, outcome.code, outcome.name, outcome.sector);
+    Employee found;
+    if (badges_.LocalizarFuncionario(cracha, found.code, found.name, found.sector)) {
+      outcome.employee = std::move(found);
+    }
   } catch (const std::exception&) {
-    outcome = {};
     outcome.failure = std::current_exception();
   }
   return outcome;
@@ -161,16 +162,8 @@ void TdmAtuProducao::CarregarParametros() {
   parametrosCarregados_ = true;
 }
 
-std::string TdmAtuProducao::NomeEmpresa() {
-  return parametrosDb_.NomeEmpresa();
-}
-
 void TdmAtuProducao::AtualizarCadastros() {
   lists_.AtualizarCadastros();
-}
-
-std::string TdmAtuProducao::NomeFuncionario(const std::string& codigo) {
-  return lists_.NomeFuncionario(codigo);
 }
 
 bool TdmAtuProducao::IdentificarFicha(const std::string& codigo,
@@ -188,10 +181,6 @@ bool TdmAtuProducao::IdentificarFicha(const std::string& codigo,
     }
   }
   return identification_.IdentificarFicha(codigo, setorFuncionario, dados, mensagem);
-}
-
-void TdmAtuProducao::GravarFichaCorteAtuSetor(const db::Timestamp& dataHora) {
-  cutCards_.GravarFichaCorteAtuSetor(DadosAtuProducao, dataHora);
 }
 
 void TdmAtuProducao::GravarProdSetorOperacao() {
@@ -227,22 +216,8 @@ bool TdmAtuProducao::FichaCompletaNoSetor(const std::string& prog, const std::st
   return itemRelease_.FichaCompletaNoSetor(prog, ficha, setor);
 }
 
-std::string TdmAtuProducao::LerParametro(const std::string& grupo, const std::string& parametro) {
-  return parametrosDb_.LerParametro(grupo, parametro);
-}
-
-std::int32_t TdmAtuProducao::LerParametroInt(const std::string& grupo,
-                                             const std::string& parametro) {
-  return parametrosDb_.LerParametroInt(grupo, parametro);
-}
-
-bool TdmAtuProducao::LocalizarFuncionario(const std::string& cracha, std::string& codigo,
-                                          std::string& nome, std::string& setor) {
-  return badges_.LocalizarFuncionario(cracha, codigo, nome, setor);
-}
-
 std::string TdmAtuProducao::NomeSetor(const std::string& codigo) {
-  return operations_.NomeSetor(codigo);
+  return validation_.sequencia.NomeSetor(codigo);
 }
 
 bool TdmAtuProducao::SetorAnteriorAtualizado(const std::string& setor, std::string& mensagem) {
@@ -251,11 +226,6 @@ bool TdmAtuProducao::SetorAnteriorAtualizado(const std::string& setor, std::stri
 
 bool TdmAtuProducao::SubfichasBaixadas(std::string& mensagem) {
   return validation_.tiposFicha.SubfichasBaixadas(mensagem);
-}
-
-bool TdmAtuProducao::VerificarFichaCorte(std::int32_t id, const std::string& setor,
-                                         std::string& mensagem) {
-  return cutCards_.VerificarFichaCorte(id, setor, mensagem);
 }
 
 }  // namespace mts

@@ -93,41 +93,23 @@ class TdmAtuProducao final : public ProductionModule {
   // names the card when it was identified), with nothing of the card recorded.
   CardOutcome PostCard(const CardRequest& request) override;
 
-  // --- Employee badge (identification/BadgeLookup) ---------------------------
-  bool LocalizarFuncionario(const std::string& cracha, std::string& codigo, std::string& nome,
-                            std::string& setor);
-
   // --- Creation, parameters and cached lists (parameters/, lists/) ----------
-  void DefinirConexao(db::Connection& connection);
   // Reads the production parameters and then opens the cached lists.
   void DataModuleCreate();
-  // Reads every production parameter and replaces the ones in force only
-  // when all were read; throws the database error otherwise.
-  void CarregarParametros();
   const ProductionParameters& Parametros() const { return parametros_; }
   // False until the parameters have been read once: while false the defaults
   // would cut codes at position 0 and turn stock posting off, so cards are
   // refused and each new card tries to read them again.
   bool ParametrosCarregados() const { return parametrosCarregados_; }
-  std::string NomeEmpresa();
-  std::string LerParametro(const std::string& grupo, const std::string& parametro);
-  std::int32_t LerParametroInt(const std::string& grupo, const std::string& parametro);
-  void AtualizarCadastros();
-  std::string NomeFuncionario(const std::string& codigo);
 
   // --- Card identification (identification/CardIdentification) --------------
   bool IdentificarFicha(const std::string& codigo, const std::string& setorFuncionario,
                         TDadosAtuProducao& dados, std::string& mensagem);
 
-  // --- Cut cards (cards/CutCards) --------------------------------------------
-  bool VerificarFichaCorte(std::int32_t id, const std::string& setor, std::string& mensagem);
-  void GravarFichaCorteAtuSetor(const db::Timestamp& dataHora);
-
-  // --- Operation-by-sector cards and sector names (cards/SectorOperations) ---
+  // --- Operation-by-sector cards (cards/SectorOperations) -------------------
   void AbrirProdSetorOperacao();
   void GravarProdSetorOperacao();
   bool OperacoesSetorConcluidas();
-  std::string NomeSetor(const std::string& codigo);
 
   // --- Posting validation (validation/PostingValidation) ---------------------
   TRetorno ValidaAtuProducao();
@@ -136,6 +118,7 @@ class TdmAtuProducao final : public ProductionModule {
   db::Timestamp DataHoraServidor();
 
   // --- Sector sequence and card kinds (validation/SectorSequence, CardKindChecks)
+  std::string NomeSetor(const std::string& codigo);
   bool SetorAnteriorAtualizado(const std::string& setor, std::string& mensagem);
   bool SubfichasBaixadas(std::string& mensagem);
 
@@ -149,6 +132,12 @@ class TdmAtuProducao final : public ProductionModule {
   TdmEstoqueProducao* EstoqueProducao() const;
 
  private:
+  // Binds every statement to the connection.
+  void DefinirConexao(db::Connection& connection);
+  // Reads every production parameter and replaces the ones in force only
+  // when all were read; throws the database error otherwise.
+  void CarregarParametros();
+  void AtualizarCadastros();
   // The order item of a box label, through LocalizarCodCxColet.
   std::optional<BoxLabelOrderItem> ItemDoTalao(std::int32_t codigo);
   // The keys that lock the card for its unit of work. A box label's order item

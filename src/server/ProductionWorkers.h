@@ -83,9 +83,6 @@ class ProductionWorkers final : public ProductionRequests {
   // True from Start until Stop.
   bool Running() const { return running_; }
 
-  // The state as last reported on the loop.
-  DatabaseState State() const;
-
  private:
   struct Impl;
   PostToLoop postToLoop_;

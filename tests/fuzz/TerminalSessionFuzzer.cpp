@@ -56,9 +56,8 @@ class ScriptedProduction : public mts::ProductionRequests {
       const std::uint8_t found = Decide();
       if ((found & 1) != 0) {
         // Names longer than the screen and with Windows-1252 bytes.
-        outcome = {true, "017",
-                   (found & 2) != 0 ? "JO\xC3O DA CONCEI\xC7\xC3O SILVA SANTOS" : "ANA", "10",
-                   nullptr};
+        outcome.employee = mts::Employee{
+            "017", (found & 2) != 0 ? "JO\xC3O DA CONCEI\xC7\xC3O SILVA SANTOS" : "ANA", "10"};
       }
     } catch (const std::exception&) {
       outcome.failure = std::current_exception();

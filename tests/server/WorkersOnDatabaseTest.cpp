@@ -47,7 +47,8 @@ class WorkersOnDatabase : public testing::Test {
     return answer.value_or(BadgeOutcome{});
   }
 
-  CardRequest Card(const BadgeOutcome& employee) const {
+  CardRequest Card(const BadgeOutcome& found) const {
+    const Employee employee = found.employee.value_or(Employee{});
     return {kCard, employee.code, employee.sector};
   }
 
@@ -69,7 +70,7 @@ class WorkersOnDatabase : public testing::Test {
 TEST_F(WorkersOnDatabase, TheSameCardFromFourTerminalsAtOnceIsPostedOnce) {
   StartWorkers({});
   const BadgeOutcome employee = LookUp(kBadge);
-  ASSERT_TRUE(employee.found);
+  ASSERT_TRUE(employee.employee);
   ASSERT_TRUE(loop_.RunUntil([&] { return LastStateUp(); }));
 
   std::vector<CardOutcome> answers;
@@ -103,7 +104,7 @@ TEST_F(WorkersOnDatabase, AReserveAnswersTheOthersWhileACardWaitsOnAHeldRow) {
   settings.heldAfter = 200ms;
   StartWorkers(settings);
   const BadgeOutcome employee = LookUp(kBadge);
-  ASSERT_TRUE(employee.found);
+  ASSERT_TRUE(employee.employee);
 
   db::Connection office(server_.settings(database_.path()));
   office.startTransaction();
@@ -114,7 +115,7 @@ TEST_F(WorkersOnDatabase, AReserveAnswersTheOthersWhileACardWaitsOnAHeldRow) {
   loop_.RunFor(300ms);
   ASSERT_FALSE(card.has_value()) << "the card waits for the row";
 
-  EXPECT_TRUE(LookUp(kBadge).found) << "answered beside the waiting card";
+  EXPECT_TRUE(LookUp(kBadge).employee) << "answered beside the waiting card";
   EXPECT_FALSE(card.has_value());
 
   office.rollback();
@@ -137,7 +138,7 @@ TEST_F(WorkersOnDatabase, AFrozenServerIsAnsweredByTheDeadlineAndFoundAgain) {
   settings.healthInterval = 200ms;
   StartWorkers(settings);
   const BadgeOutcome employee = LookUp(kBadge);
-  ASSERT_TRUE(employee.found);
+  ASSERT_TRUE(employee.employee);
 
   server_.pause();
   std::optional<CardOutcome> frozen;
@@ -180,7 +181,7 @@ TEST_F(WorkersOnDatabase, TheHealthCheckFollowsAKilledAndRestartedServer) {
   ASSERT_TRUE(loop_.RunUntil([&] { return !states_.back().up; }, 10s));
   server_.start();
   ASSERT_TRUE(loop_.RunUntil([&] { return LastStateUp(); }, 20s));
-  EXPECT_TRUE(LookUp(kBadge).found);
+  EXPECT_TRUE(LookUp(kBadge).employee);
 }
 
 }  // namespace

@@ -200,11 +200,6 @@ class FakeListener : public TerminalListener {
 // `deferAnswers`, when the test calls answerNext.
 class FakeProductionRequests : public ProductionRequests {
  public:
-  struct Employee {
-    std::string code;
-    std::string name;
-    std::string sector;
-  };
   // What a card code is identified as.
   struct Card {
     TDadosAtuProducao request;  // its kind and sector
@@ -259,7 +254,8 @@ class FakeProductionRequests : public ProductionRequests {
     }
     const auto found = employees.find(badge);
     if (found == employees.end()) return outcome;
-    return {true, found->second.code, found->second.name, found->second.sector, nullptr};
+    outcome.employee = found->second;
+    return outcome;
   }
 
   CardOutcome PostNow(const CardRequest& request) {

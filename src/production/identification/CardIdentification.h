@@ -51,7 +51,6 @@ class CardIdentification {
   // The rows found by the last look-ups, for the checks that follow.
   const ModuleQuery& CodCxCol() const { return sqlCodCxCol; }
   const ModuleQuery& CodSubProd() const { return sqlCodSubProd; }
-  const ModuleQuery& ProdOpSetor() const { return sqlProdOpSetor; }
 
  private:
   bool CompletarDados(TDadosAtuProducao& dados, const std::string& setorFuncionario,
