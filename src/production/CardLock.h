@@ -38,14 +38,14 @@ std::int32_t CardLockSlot(std::string_view key);
 // with keys in common cannot deadlock on them.
 //
 // A key's row is made on its first use, outside the card's transaction
-// (CriarLinhas): Travar stops at the first key without a row and says which,
+// (CreateRows): Lock stops at the first key without a row and says which,
 // the caller ends the transaction, makes the rows and starts again.
 class CardLock {
  public:
   struct Locked {
     // The database's time when the last key was locked (nothing when there
     // are no keys, or when one was missing).
-    std::optional<db::Timestamp> agora;
+    std::optional<db::Timestamp> now;
     // The first key found without a row: the keys before it are locked, the
     // rest are not.
     std::optional<std::string> missing;
@@ -56,12 +56,12 @@ class CardLock {
 
   void DefinirConexao(db::Connection& connection) { connection_ = &connection; }
   // Throws db::DatabaseError when a lock fails (a lock wait that ran out).
-  Locked Travar(const std::vector<std::string>& keys);
+  Locked Lock(const std::vector<std::string>& keys);
   // Makes the rows of the keys that have none, each in a transaction of its
   // own (a row another server made at the same moment counts as made).
   // Outside any transaction; throws db::DatabaseError when a row cannot be
   // made.
-  void CriarLinhas(const std::vector<std::string>& keys);
+  void CreateRows(const std::vector<std::string>& keys);
 
  private:
   db::Connection* connection_ = nullptr;

@@ -15,14 +15,14 @@ constexpr const char* kColunaExiste =
     "where RDB$RELATION_NAME = 'BLOQUEIO_CHAVE' and RDB$FIELD_NAME = 'USADA_BC'";
 constexpr const char* kMarcaExiste = "select 1 as HA from BLOQUEIO_CHAVE where CHAVE_BC = :MARCA";
 
-constexpr const char* kCriarTabela =
+constexpr const char* kCreateTable =
     "create table BLOQUEIO_CHAVE (CHAVE_BC VARCHAR(60) NOT NULL, "
     "USADA_BC TIMESTAMP DEFAULT CURRENT_TIMESTAMP NOT NULL, "
     "CONSTRAINT PK_BLOQUEIO_CHAVE PRIMARY KEY (CHAVE_BC))";
-constexpr const char* kCriarColuna =
+constexpr const char* kCreateColumn =
     "alter table BLOQUEIO_CHAVE add USADA_BC TIMESTAMP DEFAULT CURRENT_TIMESTAMP NOT NULL";
 // Dated long ago, so that the first round of clean-up may run at once.
-constexpr const char* kCriarMarca =
+constexpr const char* kCreateMark =
     "insert into BLOQUEIO_CHAVE (CHAVE_BC, USADA_BC) "
     "values (:MARCA, timestamp '2000-01-01 00:00:00')";
 
@@ -47,8 +47,8 @@ bool Existe(db::Connection& connection, const char* sql, const db::Params& param
 // Runs one piece of the table's creation on its own. When it fails because
 // another server (or another worker) made the same piece meanwhile, the
 // piece is there and that is enough; any other failure goes on.
-bool CriarPeca(db::Connection& connection, const char* sql, const db::Params& params,
-               const std::function<bool()>& existe) {
+bool CreatePiece(db::Connection& connection, const char* sql, const db::Params& params,
+                 const std::function<bool()>& existe) {
   try {
     connection.execute(sql, params);
     return true;
@@ -60,26 +60,26 @@ bool CriarPeca(db::Connection& connection, const char* sql, const db::Params& pa
 
 }  // namespace
 
-std::string CardLockTable::Criar(db::Connection& connection) {
+std::string CardLockTable::Create(db::Connection& connection) {
   std::string criado;
   const auto anotar = [&criado](const char* peca) {
     criado += criado.empty() ? peca : std::string(", ") + peca;
   };
   const db::Params marca{{"MARCA", kMarcaLimpeza}};
   if (!Existe(connection, kTabelaExiste)) {
-    if (CriarPeca(connection, kCriarTabela, {},
-                  [&] { return Existe(connection, kTabelaExiste); })) {
+    if (CreatePiece(connection, kCreateTable, {},
+                    [&] { return Existe(connection, kTabelaExiste); })) {
       anotar("a tabela");
     }
   } else if (!Existe(connection, kColunaExiste)) {
-    if (CriarPeca(connection, kCriarColuna, {},
-                  [&] { return Existe(connection, kColunaExiste); })) {
+    if (CreatePiece(connection, kCreateColumn, {},
+                    [&] { return Existe(connection, kColunaExiste); })) {
       anotar("a coluna USADA_BC");
     }
   }
   if (!Existe(connection, kMarcaExiste, marca)) {
-    if (CriarPeca(connection, kCriarMarca, marca,
-                  [&] { return Existe(connection, kMarcaExiste, marca); })) {
+    if (CreatePiece(connection, kCreateMark, marca,
+                    [&] { return Existe(connection, kMarcaExiste, marca); })) {
       anotar("a linha de limpeza");
     }
   }
@@ -88,7 +88,7 @@ std::string CardLockTable::Criar(db::Connection& connection) {
          ".";
 }
 
-int CardLockTable::Limpar(db::Connection& connection, int dias) {
+int CardLockTable::CleanUp(db::Connection& connection, int dias) {
   try {
     if (connection.execute(kReservarLimpeza, {{"MARCA", kMarcaLimpeza}}) == 0) return 0;
   } catch (const db::DatabaseError& error) {

@@ -31,14 +31,14 @@ class CardLockTable {
   // server made meanwhile counts as there. Returns what it created, for the
   // log, or an empty text when the table was whole. Throws db::DatabaseError
   // when a piece is still missing after trying. Outside any transaction.
-  static std::string Criar(db::Connection& connection);
+  static std::string Create(db::Connection& connection);
 
   // One round of clean-up: when no server claimed one within the last
   // minute, deletes up to kLote keys not used for `dias` days, each in a
   // statement of its own, so that a card never waits behind the clean-up;
   // a key a card holds meanwhile is left for a later round. Returns how many
   // were deleted. Outside any transaction.
-  static int Limpar(db::Connection& connection, int dias);
+  static int CleanUp(db::Connection& connection, int dias);
 
   // The statements the server sends to the table while it serves cards.
   static std::vector<NamedStatement> Statements();

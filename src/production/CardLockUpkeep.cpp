@@ -8,17 +8,17 @@
 
 namespace mts {
 
-void CardLockUpkeep::AoAnexar(db::Connection& connection) {
+void CardLockUpkeep::OnAttach(db::Connection& connection) {
   if (!settings_.create) return;
-  const std::string created = CardLockTable::Criar(connection);
+  const std::string created = CardLockTable::Create(connection);
   if (!created.empty() && notice_) notice_(created);
 }
 
-void CardLockUpkeep::AoVerificar(db::Connection& connection, Clock::time_point now) {
+void CardLockUpkeep::OnCheck(db::Connection& connection, Clock::time_point now) {
   if (now < nextCleanUp_) return;
   nextCleanUp_ = now + std::chrono::minutes(1);
   try {
-    CardLockTable::Limpar(connection, std::max(settings_.days, 1));
+    CardLockTable::CleanUp(connection, std::max(settings_.days, 1));
     lastFailure_.clear();
   } catch (const db::DatabaseError& error) {
     // A database that is out of reach is the check's own failure. Anything

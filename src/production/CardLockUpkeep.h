@@ -32,11 +32,11 @@ class CardLockUpkeep {
       : settings_(settings), notice_(std::move(notice)) {}
 
   // At every attach. Throws db::DatabaseError when the table cannot be made.
-  void AoAnexar(db::Connection& connection);
+  void OnAttach(db::Connection& connection);
   // At an idle check; a round of clean-up when this worker's minute is over.
   // Throws only when the database is out of reach; a clean-up that fails
   // otherwise is reported through `notice` (once while it fails alike).
-  void AoVerificar(db::Connection& connection, Clock::time_point now = Clock::now());
+  void OnCheck(db::Connection& connection, Clock::time_point now = Clock::now());
 
  private:
   CardLockTableSettings settings_;

@@ -11,15 +11,15 @@ void CardUnitOfWork::DefinirConexao(db::Connection& connection) {
   lock_.DefinirConexao(connection);
 }
 
-TRetorno CardUnitOfWork::Executar(const std::vector<std::string>& keys, const Work& work) {
+TRetorno CardUnitOfWork::Run(const std::vector<std::string>& keys, const Work& work) {
   if (connection_ == nullptr) throw std::logic_error("card unit of work has no connection");
   int rowsMade = 0;
   for (int attempt = 1;;) {
     try {
-      std::optional<TRetorno> answer = ExecutarUmaVez(keys, work);
+      std::optional<TRetorno> answer = RunOnce(keys, work);
       if (answer) return *answer;
     } catch (const db::DatabaseError& error) {
-      if (!error.conflict() || attempt == kAttempts || AindaSegura(error)) throw;
+      if (!error.conflict() || attempt == kAttempts || StillHeld(error)) throw;
       ++attempt;
       continue;
     }
@@ -29,23 +29,23 @@ TRetorno CardUnitOfWork::Executar(const std::vector<std::string>& keys, const Wo
     if (++rowsMade > kAttempts) {
       throw db::DatabaseError("BLOQUEIO_CHAVE: the lock rows of the card could not be made");
     }
-    lock_.CriarLinhas(keys);
+    lock_.CreateRows(keys);
   }
 }
 
-std::optional<TRetorno> CardUnitOfWork::ExecutarUmaVez(const std::vector<std::string>& keys,
-                                                       const Work& work) {
+std::optional<TRetorno> CardUnitOfWork::RunOnce(const std::vector<std::string>& keys,
+                                                const Work& work) {
   db::Transaction transaction(*connection_);
-  const CardLock::Locked locked = lock_.Travar(keys);
+  const CardLock::Locked locked = lock_.Lock(keys);
   if (locked.missing) return std::nullopt;  // rolled back by the transaction's end
-  const ServerClock::HoraDaFicha horaDaFicha(locked.agora ? relogio_ : nullptr,
-                                             locked.agora.value_or(db::Timestamp{}));
+  const ServerClock::HoraDaFicha horaDaFicha(locked.now ? clock_ : nullptr,
+                                             locked.now.value_or(db::Timestamp{}));
   TRetorno answer = work();
   transaction.commit();
   return answer;
 }
 
-bool CardUnitOfWork::AindaSegura(const db::DatabaseError& conflict) {
+bool CardUnitOfWork::StillHeld(const db::DatabaseError& conflict) {
   if (conflict.concurrentTransaction() == 0) return false;
   try {
     return !connection_

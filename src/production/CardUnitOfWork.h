@@ -37,23 +37,23 @@ class CardUnitOfWork {
   void DefinirConexao(db::Connection& connection);
   // The clock that dates the card: while the work runs, it answers with the
   // database's time read by the lock statement instead of reading it again.
-  void DefinirRelogio(ServerClock& relogio) { relogio_ = &relogio; }
+  void SetClock(ServerClock& clock) { clock_ = &clock; }
 
   // Commits what the work did when it answers, refused or not (a refusal
   // writes nothing, except an operation card's operation recorded before the
   // card it completes was refused, which stays). Any exception rolls the
   // whole unit back and goes on to the caller.
-  TRetorno Executar(const std::vector<std::string>& keys, const Work& work);
+  TRetorno Run(const std::vector<std::string>& keys, const Work& work);
 
  private:
   // Nothing when a key had no lock row: the transaction was rolled back
   // before the work ran.
-  std::optional<TRetorno> ExecutarUmaVez(const std::vector<std::string>& keys, const Work& work);
+  std::optional<TRetorno> RunOnce(const std::vector<std::string>& keys, const Work& work);
   // True when the transaction the conflict names is still running.
-  bool AindaSegura(const db::DatabaseError& conflict);
+  bool StillHeld(const db::DatabaseError& conflict);
 
   db::Connection* connection_ = nullptr;
-  ServerClock* relogio_ = nullptr;
+  ServerClock* clock_ = nullptr;
   CardLock lock_;
 };
 

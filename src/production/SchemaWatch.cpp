@@ -4,15 +4,15 @@
 
 namespace mts {
 
-void SchemaWatch::AoAnexar(db::Connection& connection, Clock::time_point now) {
-  Verificar(connection, now);
+void SchemaWatch::OnAttach(db::Connection& connection, Clock::time_point now) {
+  Check(connection, now);
 }
 
-void SchemaWatch::AoVerificar(db::Connection& connection, Clock::time_point now) {
-  if (reattached_ || (missing_ && now >= nextCheck_)) Verificar(connection, now);
+void SchemaWatch::OnCheck(db::Connection& connection, Clock::time_point now) {
+  if (reattached_ || (missing_ && now >= nextCheck_)) Check(connection, now);
 }
 
-void SchemaWatch::Verificar(db::Connection& connection, Clock::time_point now) {
+void SchemaWatch::Check(db::Connection& connection, Clock::time_point now) {
   const SchemaCheckResult result = CheckSchema(connection, ProductionStatements());
   reattached_ = false;
   missing_ = !result.ready();

@@ -21,15 +21,15 @@ class SchemaWatch {
   explicit SchemaWatch(Report report) : report_(std::move(report)) {}
 
   // At attach. Throws db::DatabaseError when the database is out of reach.
-  void AoAnexar(db::Connection& connection, Clock::time_point now = Clock::now());
+  void OnAttach(db::Connection& connection, Clock::time_point now = Clock::now());
   // At an idle check that reached the database.
-  void AoVerificar(db::Connection& connection, Clock::time_point now = Clock::now());
+  void OnCheck(db::Connection& connection, Clock::time_point now = Clock::now());
   // The connection was lost: the next check that reaches the database is a
   // reattach, and checks again.
-  void ConexaoPerdida() { reattached_ = true; }
+  void ConnectionLost() { reattached_ = true; }
 
  private:
-  void Verificar(db::Connection& connection, Clock::time_point now);
+  void Check(db::Connection& connection, Clock::time_point now);
 
   Report report_;
   bool missing_ = false;

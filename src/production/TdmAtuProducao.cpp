@@ -1,13 +1,23 @@
 #include "production/TdmAtuProducao.h"
 
 #include <exception>
+#include <memory>
+#include <utility>
 
+#include "dataaccess/firebird/DatabaseError.h"
 #include "production/stock/StockEntryRules.h"
 
 namespace mts {
 
 const char* const kParametrosNaoCarregados =
     "Par\xE2metros de produ\xE7\xE3o n\xE3o carregados: banco de dados indispon\xEDvel.";
+
+TdmAtuProducao::TdmAtuProducao(db::ConnectionSettings settings, WorkerUpkeep upkeep)
+    : ownConnection_(std::make_unique<db::Connection>(std::move(settings))),
+      lockTable_(upkeep.lockTable, std::move(upkeep.notice)),
+      schema_(std::move(upkeep.schema)) {
+  DefinirConexao(*ownConnection_);
+}
 
 TdmAtuProducao::TdmAtuProducao(db::Connection& connection, StartupErrorReporter reportError) {
   DefinirConexao(connection);
@@ -27,9 +37,10 @@ TdmAtuProducao::TdmAtuProducao(db::Connection& connection) {
 TdmAtuProducao::~TdmAtuProducao() = default;
 
 void TdmAtuProducao::DefinirConexao(db::Connection& connection) {
+  connection_ = &connection;
   // Inside a card's unit of work the validation's clock reads the time its
   // lock was taken: however the module is built, no statement is spent on it.
-  unidade_.DefinirRelogio(validation_.relogio);
+  unidade_.SetClock(validation_.relogio);
   parametrosDb_.DefinirConexao(connection);
   lists_.DefinirConexao(connection);
   badges_.DefinirConexao(connection);
@@ -51,46 +62,121 @@ std::optional<BoxLabelOrderItem> TdmAtuProducao::ItemDoTalao(std::int32_t codigo
   return BoxLabelOrderItem{talao.text("PEDIDO_CX"), talao.text("ITEMPED_CX")};
 }
 
-class TdmAtuProducao::Steps final : public CardSteps {
- public:
-  explicit Steps(TdmAtuProducao& module) : module_(module) {}
+void TdmAtuProducao::Start() {
+  if (started_) return;
+  // The server's own lock table, before anything that needs it; then what
+  // the database lacks, named before anything reads from it.
+  lockTable_.OnAttach(*connection_);
+  schema_.OnAttach(*connection_);
+  DataModuleCreate();
+  started_ = true;
+}
 
-  bool IdentificarFicha(const std::string& codigo, const std::string& setorFuncionario,
-                        TDadosAtuProducao& dados, std::string& mensagem) override {
-    return module_.IdentificarFicha(codigo, setorFuncionario, dados, mensagem);
+void TdmAtuProducao::CheckDatabase() {
+  if (!started_) {
+    Start();
+    return;
   }
-  TRetorno ExecutarFicha(const TDadosAtuProducao& ficha,
-                         const std::function<TRetorno()>& checksAndRecording) override {
-    return module_.ExecutarFicha(ficha, checksAndRecording);
+  try {
+    connection_->ping();
+  } catch (...) {
+    schema_.ConnectionLost();
+    throw;
   }
-  TRetorno ValidaAtuProducao() override { return module_.ValidaAtuProducao(); }
-  void GravarAtuProducao() override { module_.GravarAtuProducao(); }
-  void GravarFichaCorteAtuSetor(const db::Timestamp& dataHora) override {
-    module_.GravarFichaCorteAtuSetor(dataHora);
-  }
-  void GravarProdSetorOperacao() override { module_.GravarProdSetorOperacao(); }
-  bool OperacoesSetorConcluidas() override { return module_.OperacoesSetorConcluidas(); }
-  TDadosAtuProducao& CurrentRequest() override { return module_.DadosAtuProducao; }
+  // The schema check again after a reattach or while something is missing,
+  // and the lock table's clean-up, ride on the idle checks.
+  schema_.OnCheck(*connection_);
+  lockTable_.OnCheck(*connection_);
+}
 
- private:
-  TdmAtuProducao& module_;
-};
+void TdmAtuProducao::NoteLostConnection(const std::exception_ptr& failure) {
+  if (!failure) return;
+  try {
+    std::rethrow_exception(failure);
+  } catch (const db::DatabaseError& error) {
+    if (error.connectionLost()) schema_.ConnectionLost();
+  } catch (...) {
+    // Not the database's: the outcome carries it to the terminal as it is.
+  }
+}
+
+void TdmAtuProducao::Cancel(bool hard) {
+  connection_->cancelOperation(hard ? db::CancelMode::Abort : db::CancelMode::Raise);
+}
 
 BadgeOutcome TdmAtuProducao::LookUpBadge(const std::string& cracha) {
   BadgeOutcome outcome;
   try {
-    outcome.found =
-        badges_.LocalizarFuncionario(cracha, outcome.code, outcome.name, outcome.sector);
+    Employee found;
+    if (badges_.LocalizarFuncionario(cracha, found.code, found.name, found.sector)) {
+      outcome.employee = std::move(found);
+    }
   } catch (const std::exception&) {
-    outcome = {};
     outcome.failure = std::current_exception();
   }
+  NoteLostConnection(outcome.failure);
   return outcome;
 }
 
 CardOutcome TdmAtuProducao::PostCard(const CardRequest& request) {
-  Steps steps(*this);
-  return mts::PostCard(steps, request);
+  CardOutcome outcome;
+  try {
+    // Identify the code as a card of the employee's floor.
+    TDadosAtuProducao identified;
+    std::string refusal;
+    if (!IdentificarFicha(request.code, request.employeeSector, identified, refusal)) {
+      outcome.answer = {false, refusal};
+      return outcome;
+    }
+    identified.Funcionario = request.employeeCode;
+    outcome.sector = identified.Setor;
+    outcome.cardKind = identified.TipoAtualizacao;
+
+    // Validate and record it as one unit of work under the card's lock. A
+    // conflict runs the work again, from the card as identified: a run cut
+    // short leaves nothing of its own in it for the next.
+    std::optional<CardKind> posted;
+    outcome.answer = unidade_.Run(LockKeys(identified), [&]() -> TRetorno {
+      DadosAtuProducao = identified;
+      TDadosAtuProducao& card = DadosAtuProducao;
+      const TRetorno validated = validation_.ValidaAtuProducao();
+      if (!validated.Sucesso) return validated;
+      if (card.TipoAtualizacao == CardKind::CutCard) {
+        cutCards_.GravarFichaCorteAtuSetor(card, card.DataHora);
+      } else if (card.TipoAtualizacao == CardKind::Operation) {
+        operations_.GravarProdSetorOperacao(card);
+      } else {
+        recording_.GravarAtuProducao(card);
+      }
+
+      // The operation card's second pass: the one that completes its sector's
+      // operations posts the card (or sub-card) itself. Refused, the
+      // operation stays recorded and the card is not.
+      if (card.TipoAtualizacao == CardKind::Operation &&
+          operations_.OperacoesSetorConcluidas(card)) {
+        card.TipoAtualizacao = card.PossuiSubFicha ? CardKind::SubCard : CardKind::WholeCard;
+        card.Operacao.clear();
+        const TRetorno revalidated = validation_.ValidaAtuProducao();
+        if (!revalidated.Sucesso) return revalidated;
+        recording_.GravarAtuProducao(card);
+      }
+      posted = card.TipoAtualizacao;
+      return {true, ""};
+    });
+    if (outcome.answer.Sucesso) outcome.postedKind = posted;
+  } catch (const std::exception&) {
+    outcome.answer = {};
+    outcome.postedKind.reset();
+    outcome.failure = std::current_exception();
+  }
+  NoteLostConnection(outcome.failure);
+  return outcome;
+}
+
+std::vector<std::string> TdmAtuProducao::LockKeys(const TDadosAtuProducao& card) {
+  const std::optional<BoxLabelOrderItem> item =
+      card.TipoAtualizacao == CardKind::BoxLabel ? ItemDoTalao(card.CodCxColet) : std::nullopt;
+  return CardLockKeys(card, item);
 }
 
 void TdmAtuProducao::DataModuleCreate() {
@@ -105,16 +191,8 @@ void TdmAtuProducao::CarregarParametros() {
   parametrosCarregados_ = true;
 }
 
-std::string TdmAtuProducao::NomeEmpresa() {
-  return parametrosDb_.NomeEmpresa();
-}
-
 void TdmAtuProducao::AtualizarCadastros() {
   lists_.AtualizarCadastros();
-}
-
-std::string TdmAtuProducao::NomeFuncionario(const std::string& codigo) {
-  return lists_.NomeFuncionario(codigo);
 }
 
 bool TdmAtuProducao::IdentificarFicha(const std::string& codigo,
@@ -132,19 +210,6 @@ bool TdmAtuProducao::IdentificarFicha(const std::string& codigo,
     }
   }
   return identification_.IdentificarFicha(codigo, setorFuncionario, dados, mensagem);
-}
-
-TRetorno TdmAtuProducao::ExecutarFicha(const TDadosAtuProducao& ficha,
-                                       const CardUnitOfWork::Work& work) {
-  // The box's order item is read before the unit starts: its lock must be
-  // among the first statements.
-  const std::optional<BoxLabelOrderItem> item =
-      ficha.TipoAtualizacao == "T" ? ItemDoTalao(ficha.CodCxColet) : std::nullopt;
-  return unidade_.Executar(CardLockKeys(ficha, item), work);
-}
-
-void TdmAtuProducao::GravarFichaCorteAtuSetor(const db::Timestamp& dataHora) {
-  cutCards_.GravarFichaCorteAtuSetor(DadosAtuProducao, dataHora);
 }
 
 void TdmAtuProducao::GravarProdSetorOperacao() {
@@ -180,22 +245,8 @@ bool TdmAtuProducao::FichaCompletaNoSetor(const std::string& prog, const std::st
   return itemRelease_.FichaCompletaNoSetor(prog, ficha, setor);
 }
 
-std::string TdmAtuProducao::LerParametro(const std::string& grupo, const std::string& parametro) {
-  return parametrosDb_.LerParametro(grupo, parametro);
-}
-
-std::int32_t TdmAtuProducao::LerParametroInt(const std::string& grupo,
-                                             const std::string& parametro) {
-  return parametrosDb_.LerParametroInt(grupo, parametro);
-}
-
-bool TdmAtuProducao::LocalizarFuncionario(const std::string& cracha, std::string& codigo,
-                                          std::string& nome, std::string& setor) {
-  return badges_.LocalizarFuncionario(cracha, codigo, nome, setor);
-}
-
 std::string TdmAtuProducao::NomeSetor(const std::string& codigo) {
-  return operations_.NomeSetor(codigo);
+  return validation_.sequencia.NomeSetor(codigo);
 }
 
 bool TdmAtuProducao::SetorAnteriorAtualizado(const std::string& setor, std::string& mensagem) {
@@ -204,11 +255,6 @@ bool TdmAtuProducao::SetorAnteriorAtualizado(const std::string& setor, std::stri
 
 bool TdmAtuProducao::SubfichasBaixadas(std::string& mensagem) {
   return validation_.tiposFicha.SubfichasBaixadas(mensagem);
-}
-
-bool TdmAtuProducao::VerificarFichaCorte(std::int32_t id, const std::string& setor,
-                                         std::string& mensagem) {
-  return cutCards_.VerificarFichaCorte(id, setor, mensagem);
 }
 
 }  // namespace mts

@@ -70,13 +70,13 @@ void CardSubmission::SubmitInput(TRegConnection& terminal) {
 void CardSubmission::SubmitBadge(TRegConnection& terminal, const std::string& badge) {
   terminal.Busy = true;
   const std::weak_ptr<TerminalConnection> connection = terminal.Connection;
-  production_.LookUpBadge(badge, [this, &terminal, connection, badge](BadgeOutcome employee) {
+  production_.LookUpBadge(badge, [this, &terminal, connection, badge](BadgeOutcome outcome) {
     terminal.Busy = false;
     if (StillConnectedTo(terminal, connection)) {
-      AnswerBadge(terminal, badge, employee);
-    } else if (employee.failure) {
+      AnswerBadge(terminal, badge, outcome);
+    } else if (outcome.failure) {
       // Nobody is left to tell; the failure still goes to the log.
-      WithError(employee.failure, [&](const std::exception& error) {
+      WithError(outcome.failure, [&](const std::exception& error) {
         ReportFailure(error, TerminalPrefix(terminal) + "Funcionario " + badge +
                                  " nao verificado. Erro: " + FailureDetail(error));
       });
@@ -86,13 +86,13 @@ void CardSubmission::SubmitBadge(TRegConnection& terminal, const std::string& ba
 }
 
 void CardSubmission::AnswerBadge(TRegConnection& terminal, const std::string& badge,
-                                 const BadgeOutcome& employee) {
-  if (employee.failure) {
-    WithError(employee.failure,
+                                 const BadgeOutcome& outcome) {
+  if (outcome.failure) {
+    WithError(outcome.failure,
               [&](const std::exception& error) { FailBadge(terminal, badge, error); });
     return;
   }
-  if (!employee.found) {
+  if (!outcome.employee) {
     if (terminal.HasLeds) screen_.RedLed(terminal, LedMode::On);
     addReceived_(TerminalPrefix(terminal) + "Funcionario " + badge + " nao localizado.");
     screen_.ShowResult(terminal, kBadgeRefused);
@@ -103,6 +103,7 @@ void CardSubmission::AnswerBadge(TRegConnection& terminal, const std::string& ba
   }
   if (activity_) activity_->badgeResult(terminal.TerminalNumber, true, "");
 
+  const Employee& employee = *outcome.employee;
   if (!terminal.HasLeds) {
     LogIn(terminal, badge, employee);
     return;
@@ -127,7 +128,7 @@ void CardSubmission::FailBadge(TRegConnection& terminal, const std::string& badg
 }
 
 void CardSubmission::LogIn(TRegConnection& terminal, const std::string& badge,
-                           const BadgeOutcome& employee) {
+                           const Employee& employee) {
   terminal.EmployeeCode = employee.code;
   terminal.EmployeeName = text::FirstChars(employee.name, kNameLength);
   terminal.EmployeeSector = employee.sector;

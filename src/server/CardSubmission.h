@@ -74,8 +74,7 @@ class CardSubmission {
   void SubmitCard(TRegConnection& terminal, const std::string& typedCode);
 
  private:
-  void AnswerBadge(TRegConnection& terminal, const std::string& badge,
-                   const BadgeOutcome& employee);
+  void AnswerBadge(TRegConnection& terminal, const std::string& badge, const BadgeOutcome& outcome);
   void AnswerCard(TRegConnection& terminal, const std::string& typedCode, const std::string& code,
                   const CardOutcome& outcome, std::chrono::steady_clock::time_point submitted);
   void LogUnseenCard(TRegConnection& terminal, const std::string& code, const CardOutcome& outcome,
@@ -93,7 +92,7 @@ class CardSubmission {
   // The failure's line to the log, and a database error to the activity.
   void ReportFailure(const std::exception& error, const std::string& line);
 
-  void LogIn(TRegConnection& terminal, const std::string& badge, const BadgeOutcome& employee);
+  void LogIn(TRegConnection& terminal, const std::string& badge, const Employee& employee);
   std::string TerminalPrefix(const TRegConnection& terminal) const;
   // The line of a card that was not posted: "Terminal N - Ficha <code> nao
   // atualizada. Erro: <detail>", or "sem confirmacao" instead of "nao

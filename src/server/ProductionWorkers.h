@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
+#include "production/ProductionModule.h"
 #include "server/ProductionRequests.h"
-#include "server/WorkerProduction.h"
 
 namespace mts {
 
@@ -18,14 +18,14 @@ struct DatabaseState {
 };
 
 struct ProductionWorkersSettings {
-  std::size_t workers = 4;  // threads, each with its own WorkerProduction; at least 1
+  std::size_t workers = 4;  // threads, each with its own production module; at least 1
   // A request with no answer from the database within this time is cancelled
-  // (WorkerProduction::Cancel) and answered with the failure it then raises;
+  // (ProductionModule::Cancel) and answered with the failure it then raises;
   // if even the cancel gets no answer within `hardCancelAfter`, the link is
   // given up (Cancel(true)).
   std::chrono::milliseconds deadline{15000};
   std::chrono::milliseconds hardCancelAfter{2000};
-  // An idle worker checks the database this often (WorkerProduction::
+  // An idle worker checks the database this often (ProductionModule::
   // CheckDatabase) so that the state follows the database within seconds.
   std::chrono::milliseconds healthInterval{3000};
   // Reserve workers stand in for workers held by one call: a card waiting on a
@@ -39,10 +39,12 @@ struct ProductionWorkersSettings {
   std::chrono::milliseconds reserveIdle{30000};
 };
 
-// The database workers: badges and cards run on worker threads, each with its
-// own WorkerProduction (made on that thread, started there in the background
-// as soon as the workers are created), and their answers go back to the event
-// loop through `postToLoop`.
+// The database workers, the server's one way to production: badges and cards
+// run on worker threads, each with its own production module (made on that
+// thread, started there in the background as soon as the workers start), and
+// their answers go back to the event loop through `postToLoop`. Until the
+// workers are started (or while start-up has failed), each request fails at
+// once, answered inside the call.
 //
 // While the database is known to be out of reach (an attach or a check
 // failed, or a request lost its connection), requests are answered at once
@@ -56,11 +58,14 @@ struct ProductionWorkersSettings {
 // cut half-way) and joins the threads; answers posted after that are dropped.
 class ProductionWorkers final : public ProductionRequests {
  public:
-  using MakeProduction = std::function<std::unique_ptr<WorkerProduction>(std::size_t worker)>;
+  using MakeProduction = std::function<std::unique_ptr<ProductionModule>(std::size_t worker)>;
   // Runs work on the event-loop thread; callable from any thread.
   using PostToLoop = std::function<void(std::function<void()> work)>;
   using StateChanged = std::function<void(const DatabaseState& state)>;
 
+  // Not started yet.
+  explicit ProductionWorkers(PostToLoop postToLoop, StateChanged stateChanged = {});
+  // Started at once.
   ProductionWorkers(ProductionWorkersSettings settings, MakeProduction make, PostToLoop postToLoop,
                     StateChanged stateChanged = {});
   ~ProductionWorkers() override;
@@ -70,15 +75,20 @@ class ProductionWorkers final : public ProductionRequests {
   void LookUpBadge(const std::string& badge, BadgeAnswer answer) override;
   void PostCard(const CardRequest& request, CardAnswer answer) override;
 
+  // Loop thread. Stops the workers running, if any, and starts new ones.
+  void Start(ProductionWorkersSettings settings, MakeProduction make);
   // Loop thread. Idempotent.
   void Stop();
 
-  // The state as last reported on the loop.
-  DatabaseState State() const;
+  // True from Start until Stop.
+  bool Running() const { return running_; }
 
  private:
   struct Impl;
-  std::shared_ptr<Impl> impl_;
+  PostToLoop postToLoop_;
+  StateChanged stateChanged_;
+  std::shared_ptr<Impl> impl_;  // null until started
+  bool running_ = false;
 };
 
 }  // namespace mts

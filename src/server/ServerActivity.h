@@ -1,8 +1,11 @@
 #pragma once
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "production/CardKind.h"
 
 namespace mts {
 
@@ -13,9 +16,8 @@ struct CardResult {
   // The posting sector as identified from the code; the logged-in employee's
   // sector when the code was not identified.
   std::string sector;
-  // "F", "S", "T", "I", "FC", "O"; empty when the card was refused before its
-  // kind was known.
-  std::string cardKind;
+  // Nothing when the card was refused before its kind was known.
+  std::optional<CardKind> cardKind;
   bool posted = false;
   // From the Enter that submitted the code to the result on the terminal.
   std::chrono::microseconds latency{0};

@@ -7,8 +7,8 @@
 #include <utility>
 
 #include "dataaccess/firebird/DatabaseError.h"
+#include "production/TdmAtuProducao.h"
 #include "server/ClientConnect.h"
-#include "server/ModuleWorkerProduction.h"
 
 namespace mts {
 namespace {
@@ -43,6 +43,8 @@ ServerCore::ServerCore(ServerPaths paths, ServerView& view, TerminalListener& li
                 [this](const std::string& line) { WriteLog(line); }),
       listener_(Server_, settings_, view_, [this](const std::string& line) { WriteLog(line); }),
       database_(view_, [this](const std::string& line) { WriteLog(line); }),
+      production_([this](std::function<void()> work) { timer_.post(std::move(work)); },
+                  [this](const DatabaseState& state) { database_.StateChanged(state); }),
       submission_(
           screen_, production_, [this](const std::string& line) { AddReceived(line); },
           [this](const std::string& line) { WriteLog(line); }),
@@ -51,7 +53,7 @@ ServerCore::ServerCore(ServerPaths paths, ServerView& view, TerminalListener& li
 
 ServerCore::~ServerCore() {
   // The workers go first: none may answer into what is released below.
-  production_.Attach(nullptr);
+  production_.Stop();
 }
 
 void ServerCore::setActivity(ServerActivity* activity) {
@@ -102,13 +104,9 @@ void ServerCore::StartWorkers() {
           if (alive.lock()) database_.SchemaChecked(found);
         });
       };
-  production_.Attach(std::make_unique<ProductionWorkers>(
-      settings,
-      [connection, lockTable, notice, schema](std::size_t) {
-        return std::make_unique<ModuleWorkerProduction>(connection, lockTable, notice, schema);
-      },
-      [this](std::function<void()> work) { timer_.post(std::move(work)); },
-      [this](const DatabaseState& state) { database_.StateChanged(state); }));
+  production_.Start(settings, [connection, lockTable, notice, schema](std::size_t) {
+    return std::make_unique<TdmAtuProducao>(connection, WorkerUpkeep{lockTable, notice, schema});
+  });
 }
 
 void ServerCore::FormShow() {
@@ -118,7 +116,7 @@ void ServerCore::FormShow() {
 void ServerCore::FormClose() {
   if (closed_) return;
   closed_ = true;
-  production_.Attach(nullptr);
+  production_.Stop();
   DesativarServer();
 }
 

@@ -14,7 +14,6 @@
 #include "server/ServerActivity.h"
 #include "server/ServerConfig.h"
 #include "server/ServerLog.h"
-#include "server/ServerProduction.h"
 #include "server/ServerView.h"
 #include "server/SettingsApplier.h"
 #include "server/TerminalInput.h"
@@ -108,7 +107,9 @@ class ServerCore final : public TerminalEvents {
   RegConnections& registry() { return RegConnections_; }
   TerminalScreen& screen() { return screen_; }
   // Null until start-up reaches its last step.
-  ProductionWorkers* workers() const { return production_.workers(); }
+  const ProductionWorkers* workers() const {
+    return production_.Running() ? &production_ : nullptr;
+  }
 
  private:
   // Reads the INI file and applies it; throws the start-up error when no
@@ -134,7 +135,7 @@ class ServerCore final : public TerminalEvents {
   SettingsApplier settings_;
   ListenerControl listener_;
   DatabaseReachReport database_;
-  ServerProduction production_;
+  ProductionWorkers production_;
   CardSubmission submission_;
   TerminalInput input_;
   // Lines the database workers post for the log hold it weakly: one that

@@ -3,9 +3,11 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "production/CardKind.h"
 #include "server/TerminalConnection.h"
 
 namespace mts {
@@ -43,8 +45,8 @@ struct TRegConnection {
   std::string EmployeeCode;
   std::string EmployeeName;  // first 20 characters
   std::string EmployeeSector;
-  // Kind of the latest posted card ("F", "S", "T", "I", "FC", "O").
-  std::string CardKind;
+  // Kind of the latest posted card; nothing before the first.
+  std::optional<mts::CardKind> CardKind;
   // A badge or card of the terminal is with production: its answer is not on
   // the screen yet. Survives a reconnect: one terminal has at most one in
   // flight, whatever its connection.

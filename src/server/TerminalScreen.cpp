@@ -14,12 +14,22 @@ constexpr std::size_t kResultLength = 20;
 
 }  // namespace
 
-std::string SuccessText(std::string_view cardKind) {
-  if (cardKind == "S") return "SUBFICHA ATUALIZADA";
-  if (cardKind == "T") return "TALAO ATUALIZADO";
-  if (cardKind == "I") return "ID SUBFICHA ATUALIZADA";
-  if (cardKind == "FC") return "FICHA CORTE ATUALIZADA";
-  if (cardKind == "O") return "FICHA OP.SETOR ATUALIZADA";
+std::string SuccessText(std::optional<CardKind> cardKind) {
+  if (!cardKind) return "FICHA ATUALIZADA";
+  switch (*cardKind) {
+    case CardKind::SubCard:
+      return "SUBFICHA ATUALIZADA";
+    case CardKind::BoxLabel:
+      return "TALAO ATUALIZADO";
+    case CardKind::SubProductionLabel:
+      return "ID SUBFICHA ATUALIZADA";
+    case CardKind::CutCard:
+      return "FICHA CORTE ATUALIZADA";
+    case CardKind::Operation:
+      return "FICHA OP.SETOR ATUALIZADA";
+    case CardKind::WholeCard:
+      break;
+  }
   return "FICHA ATUALIZADA";
 }
 
@@ -142,7 +152,7 @@ void TerminalScreen::ShowBadgePrompt(TRegConnection& terminal) {
   terminal.EmployeeCode.clear();
   terminal.EmployeeName.clear();
   terminal.EmployeeSector.clear();
-  terminal.CardKind.clear();
+  terminal.CardKind.reset();
 }
 
 void TerminalScreen::ShowCardPrompt(TRegConnection& terminal) {

@@ -3,9 +3,11 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "production/CardKind.h"
 #include "server/ScreenProtocol.h"
 #include "server/TRegConnection.h"
 #include "server/TerminalConnection.h"
@@ -34,7 +36,7 @@ inline constexpr std::string_view kBadgePrompt = "CRACHA:";
 inline constexpr std::string_view kCardPrompt = "FICHA:";
 
 // The text shown after a successful posting of a card of the given kind.
-std::string SuccessText(std::string_view cardKind);
+std::string SuccessText(std::optional<CardKind> cardKind);
 
 // Screen, prompt and LED operations on a terminal record. Every command goes
 // to the record's current Connection and is dropped when that connection has

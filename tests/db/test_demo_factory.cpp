@@ -243,11 +243,13 @@ TEST_F(DemoFactory, BadgesCoverActiveInactiveAndSectorlessEmployees) {
     EXPECT_EQ(found, c.sector);
   }
 
-  bool withoutBadge = false;
-  for (const auto& row : run("CachedLists.cdsFunc")) {
-    withoutBadge = withoutBadge || row.isNull("CRACHA_FU");
-  }
-  EXPECT_TRUE(withoutBadge) << "an employee without badge is still named in messages";
+  // An employee without badge, still named in messages by his code.
+  const auto badgeless =
+      connection_->query("select first 1 CODIGO_FU from FUNCIONARIO where CRACHA_FU is null");
+  ASSERT_FALSE(badgeless.empty());
+  EXPECT_FALSE(
+      run("EmployeeNames.sqlNomeFuncionario", {{"CODIGO", badgeless.front().text("CODIGO_FU")}})
+          .empty());
 }
 
 TEST_F(DemoFactory, ProductionSequenceRunsFromCuttingToShipping) {
@@ -267,7 +269,7 @@ TEST_F(DemoFactory, TextsAreWindows1252Bytes) {
   EXPECT_EQ(run("ParameterReader.sqlConfig").front().text("NOME_EMPRESA"),
             "CAL\xC7"
             "ADOS SERRA AZUL");
-  EXPECT_EQ(run("SectorOperations.sqlNomeSetor", {{"CODIGO", "50"}}).front().text("NOME_SE"),
+  EXPECT_EQ(run("SectorSequence.sqlNomeSetor", {{"CODIGO", "50"}}).front().text("NOME_SE"),
             "EXPEDI\xC7\xC3O");
 }
 

@@ -38,11 +38,12 @@ class DemoRefusals : public ::testing::Test {
   // badge; kAccepted when validation lets the card through.
   static std::string scan(TdmAtuProducao& module, const std::string& badge,
                           const std::string& code) {
-    std::string employee, name, sector, message;
-    if (!module.LocalizarFuncionario(badge, employee, name, sector)) return "FUNC. NAO LOCALIZADO";
+    const BadgeOutcome found = module.LookUpBadge(badge);
+    if (!found.employee) return "FUNC. NAO LOCALIZADO";
     TDadosAtuProducao dados;
-    if (!module.IdentificarFicha(code, sector, dados, message)) return message;
-    dados.Funcionario = employee;
+    std::string message;
+    if (!module.IdentificarFicha(code, found.employee->sector, dados, message)) return message;
+    dados.Funcionario = found.employee->code;
     module.DadosAtuProducao = dados;
     const TRetorno answer = module.ValidaAtuProducao();
     return answer.Sucesso ? kAccepted : answer.Mensagem;

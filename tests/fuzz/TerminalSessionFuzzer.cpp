@@ -43,58 +43,58 @@ class ByteStream {
   std::size_t position_ = 0;
 };
 
-// A production module whose every answer is the next byte of the input: found
-// or not, refused or not, or a database failure thrown from any call.
-class ScriptedProduction : public mts::ProductionOperations, public mts::CardSteps {
+// Production whose every answer is the next byte of the input, given inside
+// the call: found or not, refused or not, posted as one kind or another, or a
+// database failure on the way.
+class ScriptedProduction : public mts::ProductionRequests {
  public:
   explicit ScriptedProduction(ByteStream& bytes) : bytes_(bytes) {}
 
-  mts::BadgeOutcome LookUpBadge(const std::string&) override {
+  void LookUpBadge(const std::string&, BadgeAnswer answer) override {
     mts::BadgeOutcome outcome;
     try {
-      const std::uint8_t answer = Decide();
-      if ((answer & 1) == 0) return outcome;
-      // Names longer than the screen and with Windows-1252 bytes.
-      outcome = {true, "017", (answer & 2) != 0 ? "JO\xC3O DA CONCEI\xC7\xC3O SILVA SANTOS" : "ANA",
-                 "10", nullptr};
+      const std::uint8_t found = Decide();
+      if ((found & 1) != 0) {
+        // Names longer than the screen and with Windows-1252 bytes.
+        outcome.employee = mts::Employee{
+            "017", (found & 2) != 0 ? "JO\xC3O DA CONCEI\xC7\xC3O SILVA SANTOS" : "ANA", "10"};
+      }
     } catch (const std::exception&) {
       outcome.failure = std::current_exception();
     }
-    return outcome;
+    answer(std::move(outcome));
   }
-  mts::CardOutcome PostCard(const mts::CardRequest& request) override {
-    return mts::PostCard(*this, request);
-  }
-  bool IdentificarFicha(const std::string& codigo, const std::string&,
-                        mts::TDadosAtuProducao& dados, std::string& mensagem) override {
-    const std::uint8_t answer = Decide();
-    if ((answer & 1) == 0) {
-      // Refusals as long as the module's longest, with accents.
-      mensagem = "Ficha " + codigo + " n\xE3o encontrada no setor \"COSTURA\" " +
-                 std::string(answer % 90, '\xE7');
-      return false;
+
+  void PostCard(const mts::CardRequest& request, CardAnswer answer) override {
+    mts::CardOutcome outcome;
+    try {
+      const std::uint8_t identified = Decide();
+      if ((identified & 1) == 0) {
+        // Refusals as long as the module's longest, with accents.
+        outcome.answer = {false, "Ficha " + request.code +
+                                     " n\xE3o encontrada no setor \"COSTURA\" " +
+                                     std::string(identified % 90, '\xE7')};
+      } else {
+        static constexpr std::array<mts::CardKind, 6> kKinds = {
+            mts::CardKind::WholeCard,          mts::CardKind::SubCard, mts::CardKind::BoxLabel,
+            mts::CardKind::SubProductionLabel, mts::CardKind::CutCard, mts::CardKind::Operation};
+        outcome.cardKind = kKinds[(identified >> 1) % kKinds.size()];
+        outcome.sector = "10";
+        const std::uint8_t verdict = Decide();
+        if ((verdict & 1) != 0) {
+          outcome.answer = {true, ""};
+          outcome.postedKind = kKinds[(verdict >> 1) % kKinds.size()];
+        } else {
+          outcome.answer = {false, std::string(verdict % 120, 'X')};
+        }
+      }
+    } catch (const std::exception&) {
+      outcome.answer = {};
+      outcome.postedKind.reset();
+      outcome.failure = std::current_exception();
     }
-    static constexpr std::array<const char*, 6> kKinds = {"F", "S", "T", "I", "FC", "O"};
-    dados.TipoAtualizacao = kKinds[(answer >> 1) % kKinds.size()];
-    dados.FichaCorte = dados.TipoAtualizacao == "FC";
-    dados.PossuiSubFicha = (answer & 0x40) != 0;
-    return true;
+    answer(std::move(outcome));
   }
-  mts::TRetorno ExecutarFicha(const mts::TDadosAtuProducao&,
-                              const std::function<mts::TRetorno()>& work) override {
-    Decide();
-    return work();
-  }
-  mts::TRetorno ValidaAtuProducao() override {
-    const std::uint8_t answer = Decide();
-    if ((answer & 1) != 0) return {true, ""};
-    return {false, std::string(answer % 120, 'X')};
-  }
-  void GravarAtuProducao() override { Decide(); }
-  void GravarFichaCorteAtuSetor(const mts::db::Timestamp&) override { Decide(); }
-  void GravarProdSetorOperacao() override { Decide(); }
-  bool OperacoesSetorConcluidas() override { return (Decide() & 1) != 0; }
-  mts::TDadosAtuProducao& CurrentRequest() override { return current_; }
 
  private:
   // The next answer; a few byte values make the call fail as the database would.
@@ -105,7 +105,6 @@ class ScriptedProduction : public mts::ProductionOperations, public mts::CardSte
   }
 
   ByteStream& bytes_;
-  mts::TDadosAtuProducao current_;
 };
 
 constexpr std::array<const char*, 4> kAddresses = {"10.0.0.1", "10.0.0.2", "10.0.0.3",
@@ -143,8 +142,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   mts::TerminalScreen screen{settings, timer, [](const std::string&) {}};
   mts::RegConnections registry;
   if ((flags & 4) != 0) registry.SetLedTerminals({kAddresses[0], kAddresses[2]});
-  ScriptedProduction production(bytes);
-  mts::InlineProductionRequests requests(production);
+  ScriptedProduction requests(bytes);
   auto ignore = [](const std::string&) {};
   mts::CardSubmission submission{screen, requests, ignore};
   mts::TerminalInput input{registry, screen, submission, ignore};

@@ -107,7 +107,6 @@ TEST_P(CardIdentificationTest, IdentifiesTheCode) {
   dados.IdSubProd = 5;
   dados.IdFichaCorte = 6;
   dados.CodCxColet = 7;
-  dados.FichaCorte = true;
   dados.CampoData = "DTENTRADA_PS";
   dados.Qtde = 3;
   dados.FilialEstoque = 4;
@@ -124,7 +123,7 @@ TEST_P(CardIdentificationTest, IdentifiesTheCode) {
     return;
   }
   EXPECT_EQ(message, "untouched");
-  EXPECT_EQ(dados.TipoAtualizacao, c.kind);
+  EXPECT_EQ(CardKindLetter(dados.TipoAtualizacao), c.kind);
   EXPECT_EQ(dados.Setor, c.sector);
   EXPECT_EQ(dados.Prog, c.prog);
   EXPECT_EQ(dados.Ficha, c.card);
@@ -134,7 +133,6 @@ TEST_P(CardIdentificationTest, IdentifiesTheCode) {
   EXPECT_EQ(dados.IdSubProd, c.idSubProd);
   EXPECT_EQ(dados.IdFichaCorte, c.idCutCard);
   EXPECT_EQ(dados.CodCxColet, c.boxLabel);
-  EXPECT_EQ(dados.FichaCorte, c.kind == "FC");
   EXPECT_EQ(dados.Funcionario, "");
   const char* operationTypes[] = {"P", "M", "C"};
   EXPECT_EQ(dados.TipoOperacaoSetor, operationTypes[std::stoi(c.sector) - 1]);
@@ -430,13 +428,13 @@ TEST_F(CardIdentificationRefreshTest, EachCardSeesTheCurrentSectorsAndCompanyNam
   addSector("05", "MONTAGEM", 5);
   setCompany("LUMORA");
   ASSERT_TRUE(module->IdentificarFicha("9123456700", "05", dados, message)) << message;
-  EXPECT_EQ(dados.TipoAtualizacao, "T");
+  EXPECT_EQ(dados.TipoAtualizacao, CardKind::BoxLabel);
   EXPECT_EQ(dados.Setor, "05");
   EXPECT_EQ(dados.CodCxColet, 1234567);
 
   setCompany("");
   ASSERT_TRUE(module->IdentificarFicha("9123456700", "05", dados, message)) << message;
-  EXPECT_EQ(dados.TipoAtualizacao, "F");
+  EXPECT_EQ(dados.TipoAtualizacao, CardKind::WholeCard);
   EXPECT_EQ(dados.Prog, "912345");
 }
 

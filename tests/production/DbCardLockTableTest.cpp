@@ -60,9 +60,9 @@ TEST_F(CardLockTableTest, KeysThatSharedASlotNoLongerWaitForEachOther) {
   holder.DefinirConexao(a);
   other.DefinirConexao(b);
   // Both keys new: each card makes its row first.
-  holder.Executar({kHeldKey}, [&] {
+  holder.Run({kHeldKey}, [&] {
     const auto started = Clock::now();
-    const TRetorno posted = other.Executar({kSlotSharer}, [] { return TRetorno{true, ""}; });
+    const TRetorno posted = other.Run({kSlotSharer}, [] { return TRetorno{true, ""}; });
     EXPECT_TRUE(posted.Sucesso);
     EXPECT_LT(Clock::now() - started, milliseconds(500)) << "the other key waited";
     return TRetorno{true, ""};
@@ -85,7 +85,7 @@ TEST_F(CardLockTableTest, ANewKeyFromTwoServersAtOnceEndsWithOneRowAndEachCardOn
     for (int k = 0; k < kKeys; ++k) {
       const std::string key = "FICHA 900000/" + std::to_string(1000 + k);
       try {
-        unit.Executar({key}, [&] {
+        unit.Run({key}, [&] {
           // Recorded once: the second writer sees the first's row and refuses.
           if (countRows(connection, "LOG_ALTERACAO", "CHAVE_LA = '" + key + "'") > 0)
             return TRetorno{false, "already"};
@@ -142,9 +142,7 @@ TEST_F(CardLockTableTest, TheCleanUpDeletesOldKeysWhileTheirCardsPost) {
       for (int k = 0; k < kOld && cleaning; ++k) {
         const auto started = Clock::now();
         try {
-          unit.Executar({"FICHA 700000/" + std::to_string(1000 + k)}, [] {
-            return TRetorno{true, ""};
-          });
+          unit.Run({"FICHA 700000/" + std::to_string(1000 + k)}, [] { return TRetorno{true, ""}; });
         } catch (const std::exception& error) {
           failures.push_back(error.what());
         }
@@ -172,8 +170,8 @@ TEST_F(CardLockTableTest, TheCleanUpDeletesOldKeysWhileTheirCardsPost) {
       setup_.execute(
           "update BLOQUEIO_CHAVE set USADA_BC = timestamp '2000-01-01 00:00:00' "
           "where CHAVE_BC = '#LIMPEZA'");
-      deleted += CardLockTable::Limpar(cleaner, 30);
-      EXPECT_EQ(CardLockTable::Limpar(otherServer, 30), 0) << "a second round within the minute";
+      deleted += CardLockTable::CleanUp(cleaner, 30);
+      EXPECT_EQ(CardLockTable::CleanUp(otherServer, 30), 0) << "a second round within the minute";
     }
   } catch (const std::exception& error) {
     ADD_FAILURE() << error.what();
@@ -205,7 +203,7 @@ TEST_F(CardLockTableTest, SeveralAttachingAtOnceEndWithOneTableAndNoError) {
     servers.emplace_back([&, s] {
       try {
         db::Connection connection(settings());
-        said[static_cast<std::size_t>(s)] = CardLockTable::Criar(connection);
+        said[static_cast<std::size_t>(s)] = CardLockTable::Create(connection);
       } catch (const std::exception& error) {
         errors[static_cast<std::size_t>(s)] = error.what();
       }
@@ -222,11 +220,11 @@ TEST_F(CardLockTableTest, SeveralAttachingAtOnceEndWithOneTableAndNoError) {
   EXPECT_EQ(countRows(setup_, "RDB$RELATIONS", "RDB$RELATION_NAME = 'BLOQUEIO_CHAVE'"), 1);
   EXPECT_EQ(lockRows("CHAVE_BC = '#LIMPEZA'"), 1);
   db::Connection again(settings());
-  EXPECT_EQ(CardLockTable::Criar(again), "") << "nothing is missing any more";
+  EXPECT_EQ(CardLockTable::Create(again), "") << "nothing is missing any more";
 
   CardUnitOfWork unit;
   unit.DefinirConexao(again);
-  EXPECT_TRUE(unit.Executar({kHeldKey}, [] { return TRetorno{true, ""}; }).Sucesso);
+  EXPECT_TRUE(unit.Run({kHeldKey}, [] { return TRetorno{true, ""}; }).Sucesso);
 }
 
 }  // namespace

@@ -10,7 +10,6 @@
 #include "dataaccess/firebird/DatabaseError.h"
 #include "production/CardLock.h"
 #include "production/CardUnitOfWork.h"
-#include "production/TdmAtuProducao.h"
 #include "production/validation/ServerClock.h"
 #include "support/DatabaseRows.h"
 #include "support/TestDatabase.h"
@@ -62,9 +61,9 @@ TEST_F(CardUnitOfWorkTest, TwoWritersOfOneCardTakeTurnsAndTheSecondSeesTheFirst)
   std::atomic<bool> secondRan{false};
   std::int64_t secondSaw = -1;
   std::thread second;
-  const TRetorno posted = first_.Executar(kCard, [&] {
+  const TRetorno posted = first_.Run(kCard, [&] {
     second = std::thread([&] {
-      second_.Executar(kCard, [&] {
+      second_.Run(kCard, [&] {
         secondRan = true;
         secondSaw = logRows(b_);
         return TRetorno{secondSaw == 0, ""};
@@ -87,9 +86,9 @@ TEST_F(CardUnitOfWorkTest, TwoWritersOfOneCardTakeTurnsAndTheSecondSeesTheFirst)
 TEST_F(CardUnitOfWorkTest, AnotherCardDoesNotWait) {
   const std::vector<std::string> other = {"FICHA 000101/0002"};
   ASSERT_NE(CardLockSlot(kCard[0]), CardLockSlot(other[0]));
-  first_.Executar(kCard, [&] {
+  first_.Run(kCard, [&] {
     const auto started = std::chrono::steady_clock::now();
-    second_.Executar(other, [&] { return TRetorno{true, ""}; });
+    second_.Run(other, [&] { return TRetorno{true, ""}; });
     EXPECT_LT(std::chrono::steady_clock::now() - started, milliseconds(500));
     return TRetorno{true, ""};
   });
@@ -107,7 +106,7 @@ TEST_F(CardUnitOfWorkTest, AConflictWithAWriterThatEndedRunsTheCardAgain) {
     office.commit();
   });
   int runs = 0;
-  const TRetorno posted = first_.Executar(kCard, [&] {
+  const TRetorno posted = first_.Run(kCard, [&] {
     ++runs;
     log(a_, "run " + std::to_string(runs));
     a_.execute("update ITENSPV set SIT_IT = 'E' where PEDIDO_IT = '00004501'");
@@ -135,7 +134,7 @@ TEST_F(CardUnitOfWorkTest, ARowHeldPastTheLockTimeoutFailsTheCardOnceWithNothing
   int runs = 0;
   const auto started = std::chrono::steady_clock::now();
   try {
-    unit.Executar(kCard, [&] {
+    unit.Run(kCard, [&] {
       ++runs;
       log(impatient, "held");
       impatient.execute("update ITENSPV set SIT_IT = 'E' where PEDIDO_IT = '00004501'");
@@ -166,16 +165,16 @@ TEST_F(CardUnitOfWorkTest, TheCardIsDatedWhenItGetsItsLock) {
   ServerClock secondClock;
   firstClock.DefinirConexao(a_);
   secondClock.DefinirConexao(b_);
-  first_.DefinirRelogio(firstClock);
-  second_.DefinirRelogio(secondClock);
+  first_.SetClock(firstClock);
+  second_.SetClock(secondClock);
   db::Timestamp firstDated;
   db::Timestamp secondDated;
   db::Timestamp secondDatedLater;
   std::thread second;
-  first_.Executar(kCard, [&] {
+  first_.Run(kCard, [&] {
     firstDated = firstClock.DataHoraServidor();
     second = std::thread([&] {
-      second_.Executar(kCard, [&] {
+      second_.Run(kCard, [&] {
         secondDated = secondClock.DataHoraServidor();
         std::this_thread::sleep_for(milliseconds(50));
         secondDatedLater = secondClock.DataHoraServidor();
@@ -195,41 +194,11 @@ TEST_F(CardUnitOfWorkTest, TheCardIsDatedWhenItGetsItsLock) {
   EXPECT_GT(afterwards, secondDated);
 }
 
-// The module reads the time its card's lock was taken, whichever way it is
-// built: the database workers build it without the start-up reporter.
-TEST_F(CardUnitOfWorkTest, TheModuleDatesACardByItsLockHoweverItIsBuilt) {
-  TDadosAtuProducao card;
-  card.Prog = "000101";
-  card.Ficha = "0001";
-  const auto datesTwice = [&](TdmAtuProducao& module) {
-    db::Timestamp first;
-    db::Timestamp later;
-    module.ExecutarFicha(card, [&] {
-      first = module.DataHoraServidor();
-      std::this_thread::sleep_for(milliseconds(30));
-      later = module.DataHoraServidor();
-      return TRetorno{true, ""};
-    });
-    EXPECT_NE(first, db::Timestamp{});
-    EXPECT_EQ(later, first);
-  };
-  {
-    SCOPED_TRACE("as the workers build it");
-    TdmAtuProducao module(a_);
-    datesTwice(module);
-  }
-  {
-    SCOPED_TRACE("with a start-up reporter");
-    TdmAtuProducao module(b_, [](const std::string&) {});
-    datesTwice(module);
-  }
-}
-
 // A key's first card makes its lock row, outside the card's transaction, and
 // runs its work once.
 TEST_F(CardUnitOfWorkTest, AKeyWithoutItsRowGetsOneAndTheCardRunsOnce) {
   int runs = 0;
-  first_.Executar(kCard, [&] {
+  first_.Run(kCard, [&] {
     ++runs;
     log(a_, "first use");
     return TRetorno{true, ""};
@@ -245,15 +214,15 @@ TEST(CardLockKeysTest, KindsThatShareRowsShareAKey) {
   TDadosAtuProducao card;
   card.Prog = "000101";
   card.Ficha = "0001";
-  for (const char* kind : {"F", "S", "I", "O"}) {
+  for (const CardKind kind : {CardKind::WholeCard, CardKind::SubCard, CardKind::SubProductionLabel,
+                              CardKind::Operation}) {
     card.TipoAtualizacao = kind;
-    EXPECT_EQ(CardLockKeys(card, std::nullopt), kCard) << kind;
+    EXPECT_EQ(CardLockKeys(card, std::nullopt), kCard) << CardKindLetter(kind);
   }
-  card.TipoAtualizacao = "T";
+  card.TipoAtualizacao = CardKind::BoxLabel;
   EXPECT_EQ(CardLockKeys(card, BoxLabelOrderItem{"00004502", "001"}),
             (std::vector<std::string>{"FICHA 000101/0001", "ITEM 00004502/001"}));
-  card.TipoAtualizacao = "FC";
-  card.FichaCorte = true;
+  card.TipoAtualizacao = CardKind::CutCard;
   card.IdFichaCorte = 51;
   EXPECT_EQ(CardLockKeys(card, std::nullopt), std::vector<std::string>{"FC 51"});
 }

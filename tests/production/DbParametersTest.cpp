@@ -70,8 +70,10 @@ TEST_F(ProductionParametersTest, MissingRowsGiveTheDefaults) {
   EXPECT_FALSE(p.BAIXA_SETOR_ENTRADA);
   EXPECT_EQ(p.FILIAL_ESTOQUE, 0);
   EXPECT_EQ(p.SETOR_BX_FICHA_CORTE, "");
-  EXPECT_EQ(module->LerParametro("ATU_PRODUCAO", "NAO_EXISTE"), "");
-  EXPECT_EQ(module->LerParametroInt("ATU_PRODUCAO", "NAO_EXISTE"), 0);
+  ParameterReader reader;
+  reader.DefinirConexao(connection());
+  EXPECT_EQ(reader.LerParametro("ATU_PRODUCAO", "NAO_EXISTE"), "");
+  EXPECT_EQ(reader.LerParametroInt("ATU_PRODUCAO", "NAO_EXISTE"), 0);
 }
 
 TEST_F(ProductionParametersTest, ParametersAreFixedAtCreation) {
@@ -80,16 +82,19 @@ TEST_F(ProductionParametersTest, ParametersAreFixedAtCreation) {
   setProductionParam("PROG_TAM", "8");
   EXPECT_EQ(module->Parametros().PROG_TAM, 6);
   // Reading it directly sees the database as it is now.
-  EXPECT_EQ(module->LerParametroInt("ATU_PRODUCAO", "PROG_TAM"), 8);
+  ParameterReader reader;
+  reader.DefinirConexao(connection());
+  EXPECT_EQ(reader.LerParametroInt("ATU_PRODUCAO", "PROG_TAM"), 8);
 }
 
 TEST_F(ProductionParametersTest, CompanyNameIsReadAtEachUse) {
-  auto module = createModule();
-  EXPECT_EQ(module->NomeEmpresa(), "");
+  ParameterReader reader;
+  reader.DefinirConexao(connection());
+  EXPECT_EQ(reader.NomeEmpresa(), "");
   setCompany("LUMORA");
-  EXPECT_EQ(module->NomeEmpresa(), "LUMORA");
+  EXPECT_EQ(reader.NomeEmpresa(), "LUMORA");
   execute("delete from CONFIG");
-  EXPECT_EQ(module->NomeEmpresa(), "");
+  EXPECT_EQ(reader.NomeEmpresa(), "");
 }
 
 TEST_F(ProductionParametersTest, UnreachableAtStartRefusesCardsUntilTheParametersAreRead) {
@@ -119,9 +124,9 @@ TEST_F(ProductionParametersTest, UnreachableAtStartRefusesCardsUntilTheParameter
 
   // The database comes back: the next card reads the parameters first.
   serverConnection.setSettings(database().settings());
-  std::string code, name, sector;
-  EXPECT_TRUE(module.LocalizarFuncionario("100", code, name, sector));
-  EXPECT_EQ(name, "ANA");
+  const BadgeOutcome badge = module.LookUpBadge("100");
+  ASSERT_TRUE(badge.employee);
+  EXPECT_EQ(badge.employee->name, "ANA");
   mensagem.clear();
   module.IdentificarFicha("00010100010000", "01", dados, mensagem);
   EXPECT_TRUE(module.ParametrosCarregados());
@@ -132,16 +137,24 @@ TEST_F(ProductionParametersTest, UnreachableAtStartRefusesCardsUntilTheParameter
 }
 
 TEST_F(ProductionParametersTest, LaterDatabaseErrorsReachTheCaller) {
-  auto module = createModule();
+  setProductionParam("PROG_TAM", "6");
   db::ConnectionSettings unreachable = database().settings();
   unreachable.database = (database().folder() / "missing" / "nowhere.fdb").string();
   db::Connection lost(unreachable);
-  module->DefinirConexao(lost);
-  EXPECT_THROW(module->NomeEmpresa(), db::DatabaseError);
+  ParameterReader reader;
+  reader.DefinirConexao(lost);
+  EXPECT_THROW(reader.NomeEmpresa(), db::DatabaseError);
+  // A module whose parameters were read: what fails later is the card's failure.
+  db::Connection server(database().settings());
+  TdmAtuProducao module(server);
+  module.DataModuleCreate();
+  server.setSettings(unreachable);
   TDadosAtuProducao dados;
   std::string message;
-  EXPECT_THROW(module->IdentificarFicha("123", "01", dados, message), db::DatabaseError);
-  EXPECT_TRUE(startupErrors.empty());
+  EXPECT_THROW(module.IdentificarFicha("123", "01", dados, message), db::DatabaseError);
+  const CardOutcome outcome = module.PostCard({"123", "001", "01"});
+  ASSERT_TRUE(outcome.failure);
+  EXPECT_THROW(std::rethrow_exception(outcome.failure), db::DatabaseError);
 }
 
 }  // namespace

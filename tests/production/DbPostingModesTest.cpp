@@ -79,13 +79,13 @@ class PostingModesTest : public ValidationDatabaseTest {
   }
   static TDadosAtuProducao label200(int id, const std::string& employee = "001") {
     TDadosAtuProducao dados = card200(id < 203 ? "0001" : "0002", employee);
-    dados.TipoAtualizacao = "I";
+    dados.TipoAtualizacao = CardKind::SubProductionLabel;
     dados.IdSubProd = id;
     return dados;
   }
   static TDadosAtuProducao box301(const std::string& employee = "001") {
     TDadosAtuProducao dados = card200("0001", employee);
-    dados.TipoAtualizacao = "T";
+    dados.TipoAtualizacao = CardKind::BoxLabel;
     dados.CodCxColet = 301;
     return dados;
   }

@@ -51,7 +51,7 @@ class RecordingTest : public ProductionDatabaseTest {
 
   static TDadosAtuProducao label(int code, const std::string& talao, const std::string& sector) {
     TDadosAtuProducao dados = wholeCard(sector, 10);
-    dados.TipoAtualizacao = "T";
+    dados.TipoAtualizacao = CardKind::BoxLabel;
     dados.CodCxColet = code;
     dados.SubFicha = talao;
     dados.PossuiSubFicha = true;
@@ -87,7 +87,7 @@ TEST_F(RecordingTest, EachCardKindWritesItsSectorRow) {
   TDadosAtuProducao box = label(900, "0003", "10");
   box.VerificaLiberacaoItemTalao = false;
   TDadosAtuProducao subProduction = wholeCard("10", 8);
-  subProduction.TipoAtualizacao = "I";
+  subProduction.TipoAtualizacao = CardKind::SubProductionLabel;
   subProduction.IdSubProd = 55;
   subProduction.SubFicha = "0002";
   subProduction.PossuiSubFicha = true;
@@ -288,7 +288,7 @@ TEST_F(RecordingTest, ItemsOfACompleteCardAreMarkedInStock) {
   addItem(connection(), "003", {{"39", 5}}, "L");
   addItem(connection(), "004", {{"39", 5}}, "P", std::string("X"));  // card total: 40 pairs
   TDadosAtuProducao half = wholeCard("30", 20);
-  half.TipoAtualizacao = "S";
+  half.TipoAtualizacao = CardKind::SubCard;
   half.SubFicha = "0001";
   half.PossuiSubFicha = true;
   record(half);
@@ -348,7 +348,7 @@ TEST_F(RecordingTest, ABoxLabelWhoseReleaseFailsLeavesNothingAndIsRecordedWholeO
 TEST_F(RecordingTest, AnOperationStaysRecordedWhenItsCardFailsToRecord) {
   addOperationCard(1, kProg, kFicha, "40", "10");
   TDadosAtuProducao operation = wholeCard("40");
-  operation.TipoAtualizacao = "O";
+  operation.TipoAtualizacao = CardKind::Operation;
   operation.Operacao = "10";
   module->DadosAtuProducao = operation;
   module->GravarProdSetorOperacao();

@@ -95,21 +95,21 @@ TEST(SchemaWatchTest, ChecksAgainEachMinuteWhileSomethingIsMissingAndAfterAReatt
   std::vector<std::vector<std::string>> reports;
   SchemaWatch watch([&](const SchemaCheckResult& result) { reports.push_back(result.Names()); });
   const SchemaWatch::Clock::time_point start{};
-  watch.AoAnexar(connection, start);
+  watch.OnAttach(connection, start);
   ASSERT_EQ(reports, (std::vector<std::vector<std::string>>{{"BLOQUEIO_CHAVE"}}));
 
   db::Connection admin(database.settings());
-  CardLockTable::Criar(admin);
-  watch.AoVerificar(connection, start + std::chrono::seconds(30));
+  CardLockTable::Create(admin);
+  watch.OnCheck(connection, start + std::chrono::seconds(30));
   EXPECT_EQ(reports.size(), 1u) << "checked again within the minute";
-  watch.AoVerificar(connection, start + std::chrono::seconds(61));
+  watch.OnCheck(connection, start + std::chrono::seconds(61));
   ASSERT_EQ(reports.size(), 2u);
   EXPECT_TRUE(reports.back().empty());
-  watch.AoVerificar(connection, start + std::chrono::minutes(5));
+  watch.OnCheck(connection, start + std::chrono::minutes(5));
   EXPECT_EQ(reports.size(), 2u) << "nothing missing: no more checks";
 
-  watch.ConexaoPerdida();
-  watch.AoVerificar(connection, start + std::chrono::minutes(5));
+  watch.ConnectionLost();
+  watch.OnCheck(connection, start + std::chrono::minutes(5));
   EXPECT_EQ(reports.size(), 3u) << "a reattach checks again";
 }
 

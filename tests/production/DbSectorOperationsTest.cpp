@@ -24,7 +24,7 @@ class SectorOperationsTest : public ProductionDatabaseTest {
   // The request of an operation card as validation leaves it.
   static TDadosAtuProducao operation(const std::string& subCard, const std::string& code) {
     TDadosAtuProducao dados;
-    dados.TipoAtualizacao = "O";
+    dados.TipoAtualizacao = CardKind::Operation;
     dados.Setor = "02";
     dados.Funcionario = "001";
     dados.Prog = "000123";

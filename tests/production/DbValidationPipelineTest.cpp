@@ -274,7 +274,7 @@ TEST_F(ValidationPipelineTest, CustomerCodesIdentifyAndValidate) {
     TDadosAtuProducao dados;
     std::string mensagem;
     ASSERT_TRUE(module->IdentificarFicha(v.code, "01", dados, mensagem)) << mensagem;
-    EXPECT_EQ(dados.TipoAtualizacao, v.kind);
+    EXPECT_EQ(CardKindLetter(dados.TipoAtualizacao), v.kind);
     dados.Funcionario = "001";
     const TRetorno answer = validate(*module, dados);
     EXPECT_TRUE(answer.Sucesso) << answer.Mensagem;

@@ -95,7 +95,7 @@ inline TDadosAtuProducao wholeCard(const std::string& sector, double pairs = 30)
   TDadosAtuProducao dados;
   dados.Setor = sector;
   dados.Funcionario = "007";
-  dados.TipoAtualizacao = "F";
+  dados.TipoAtualizacao = CardKind::WholeCard;
   dados.TipoOperacaoSetor = "P";
   dados.Prog = kProg;
   dados.Ficha = kFicha;

@@ -92,7 +92,7 @@ class ValidationDatabaseTest : public ProductionDatabaseTest {
     TDadosAtuProducao dados;
     dados.Setor = sector;
     dados.Funcionario = "001";
-    dados.TipoAtualizacao = "F";
+    dados.TipoAtualizacao = CardKind::WholeCard;
     dados.Prog = prog;
     dados.Ficha = ficha;
     dados.SubFicha = "0000";
@@ -100,21 +100,21 @@ class ValidationDatabaseTest : public ProductionDatabaseTest {
   }
   static TDadosAtuProducao subCard(const std::string& sector, const std::string& subFicha) {
     TDadosAtuProducao dados = mainCard(sector);
-    dados.TipoAtualizacao = "S";
+    dados.TipoAtualizacao = CardKind::SubCard;
     dados.SubFicha = subFicha;
     dados.PossuiSubFicha = true;
     return dados;
   }
   static TDadosAtuProducao boxLabel(const std::string& sector, int code, const std::string& talao) {
     TDadosAtuProducao dados = subCard(sector, talao);
-    dados.TipoAtualizacao = "T";
+    dados.TipoAtualizacao = CardKind::BoxLabel;
     dados.CodCxColet = code;
     return dados;
   }
   static TDadosAtuProducao subProduction(const std::string& sector, int id,
                                          const std::string& subFicha) {
     TDadosAtuProducao dados = subCard(sector, subFicha);
-    dados.TipoAtualizacao = "I";
+    dados.TipoAtualizacao = CardKind::SubProductionLabel;
     dados.IdSubProd = id;
     return dados;
   }
@@ -122,15 +122,14 @@ class ValidationDatabaseTest : public ProductionDatabaseTest {
     TDadosAtuProducao dados;
     dados.Setor = sector;
     dados.Funcionario = "001";
-    dados.TipoAtualizacao = "FC";
+    dados.TipoAtualizacao = CardKind::CutCard;
     dados.IdFichaCorte = id;
-    dados.FichaCorte = true;
     return dados;
   }
   static TDadosAtuProducao operation(const std::string& sector, const std::string& subFicha,
                                      const std::string& code) {
     TDadosAtuProducao dados = mainCard(sector);
-    dados.TipoAtualizacao = "O";
+    dados.TipoAtualizacao = CardKind::Operation;
     dados.SubFicha = subFicha;
     dados.PossuiSubFicha = subFicha != "0000";
     dados.Operacao = code;

@@ -82,12 +82,12 @@ TEST(CardPostingDb, AnOperationCardIsRefusedAfterItsCardIsPostedAndTheCardBefore
 
   floor.Type(terminal, ".1.00000000071\r");
   EXPECT_EQ(floor.Terminal("127.0.0.1").ShownResult, "FICHA OP.SETOR ATUAL");
-  EXPECT_EQ(floor.Terminal("127.0.0.1").CardKind, "O");
+  EXPECT_EQ(floor.Terminal("127.0.0.1").CardKind, CardKind::Operation);
   EXPECT_EQ(floor.Count("PRODUCAO_SETOR", "FICHA_PS = '0004' and SETOR_PS = '30'"), 0);
 
   floor.Type(terminal, ".1.00000000072\r");
   EXPECT_EQ(floor.Terminal("127.0.0.1").ShownResult, "FICHA ATUALIZADA");
-  EXPECT_EQ(floor.Terminal("127.0.0.1").CardKind, "F");
+  EXPECT_EQ(floor.Terminal("127.0.0.1").CardKind, CardKind::WholeCard);
   EXPECT_EQ(floor.Count("PRODUCAO_SETOR", "FICHA_PS = '0004' and SETOR_PS = '30'"), 1);
 
   floor.Type(terminal, ".1.00000000071\r");

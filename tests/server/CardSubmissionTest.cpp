@@ -18,7 +18,7 @@
 namespace mts {
 namespace {
 
-using test::FakeProductionOperations;
+using test::FakeProductionRequests;
 using test::Journal;
 using test::ManualTimer;
 using test::RecordingConnection;
@@ -115,7 +115,7 @@ class SubmissionTest : public testing::TestWithParam<Dialect> {
   Lines log;
   Lines received;
   std::unique_ptr<TerminalScreen> screen;
-  FakeProductionOperations production;
+  FakeProductionRequests production;
   std::unique_ptr<CardSubmission> submission;
   RegConnections registry;
   test::FakeListener listener;
@@ -161,7 +161,7 @@ TEST_P(SubmissionTest, RefusedBadgeLightsRedShowsTheMessageAndPutsTheCursorAfter
 
 TEST_P(SubmissionTest, PostedCardLightsGreenRedrawsThePromptAndShowsTheKindsText) {
   LogInJoao();
-  production.cards["OP0123456789"].request.TipoAtualizacao = "T";
+  production.cards["OP0123456789"].request.TipoAtualizacao = CardKind::BoxLabel;
   Terminal().Input = ".1.0123456789";
 
   submission->SubmitCard(Terminal(), ".1.0123456789");
@@ -172,7 +172,7 @@ TEST_P(SubmissionTest, PostedCardLightsGreenRedrawsThePromptAndShowsTheKindsText
                            {At(1, 6)}}));
   EXPECT_EQ(received, Lines{"Terminal 0 - Ficha OP0123456789 atualizada."});
   EXPECT_EQ(log, Lines{"Indice Terminal: 0 Msg: TALAO ATUALIZADO"});
-  EXPECT_EQ(Terminal().CardKind, "T");
+  EXPECT_EQ(Terminal().CardKind, CardKind::BoxLabel);
   EXPECT_EQ(Terminal().Input, "");
   EXPECT_EQ(Terminal().ShownResult, "TALAO ATUALIZADO");
 }
@@ -181,7 +181,7 @@ TEST_P(SubmissionTest, RefusedCardLightsRedKeepsTheDetailAndTheTypedCode) {
   LogInJoao();
   const std::string message =
       "Ficha j\xE1 atualizada no setor \"CORTE\". Func: JO\xC3O BATISTA DA SILVA";
-  production.cards["9SL4567"].request.TipoAtualizacao = "F";
+  production.cards["9SL4567"].request.TipoAtualizacao = CardKind::WholeCard;
   production.verdicts.push_back({false, message});
   Terminal().Input = "9.2.4567";
 
@@ -249,7 +249,7 @@ TEST_P(SubmissionTest, AFailedCardIsAnsweredOnItsTerminalInPlainWords) {
   for (const Failure& failure : kFailures) {
     SCOPED_TRACE(failure.name);
     LogInJoao();
-    production.cards["1"].request.TipoAtualizacao = "F";
+    production.cards["1"].request.TipoAtualizacao = CardKind::WholeCard;
     production.onWrite = [&](const std::string&) { failure.raise(); };
     Terminal().Input = "1";
 
@@ -281,7 +281,7 @@ TEST_P(SubmissionTest, AnAnswerAfterAReconnectIsLoggedButNotShown) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     LogInJoao();
-    production.cards["1"].request.TipoAtualizacao = "F";
+    production.cards["1"].request.TipoAtualizacao = CardKind::WholeCard;
     production.onWrite = [&](const std::string&) {
       if (c.raise) c.raise();
     };
@@ -309,7 +309,7 @@ TEST_P(SubmissionTest, AnAnswerAfterAReconnectIsLoggedButNotShown) {
 // posted: the terminal must not say it was not.
 TEST_P(SubmissionTest, ACommitCutOffIsNeverCalledNotPosted) {
   LogInJoao();
-  production.cards["1"].request.TipoAtualizacao = "F";
+  production.cards["1"].request.TipoAtualizacao = CardKind::WholeCard;
   production.onWrite = [](const std::string&) {
     db::DatabaseError lost("Error reading data from the connection.", true);
     lost.markOutcomeUnknown();
@@ -352,7 +352,7 @@ TEST_P(SubmissionTest, WithoutLedsNoLedCommandIsSentAndTheLoginIsImmediate) {
   EXPECT_EQ(timer.pendingCount(), 0u);
   EXPECT_EQ(Terminal().State, TerminalState::WaitingCard);
   submission->SubmitBadge(Terminal(), "0000");
-  production.cards["1"].request.TipoAtualizacao = "F";
+  production.cards["1"].request.TipoAtualizacao = CardKind::WholeCard;
   submission->SubmitCard(Terminal(), "1");
   submission->SubmitCard(Terminal(), "2");
   for (const std::string& write : journal) {

@@ -32,7 +32,7 @@ class DemoShopFloor {
     registry.SetLedTerminals({"127.0.0.1"});
     module_ = std::make_unique<TdmAtuProducao>(
         connection, [this](const std::string& message) { startupErrors.push_back(message); });
-    operations_.module = module_.get();
+    requests_.module = module_.get();
     submission_ = std::make_unique<CardSubmission>(
         *screen_, requests_, [this](const std::string& line) { received.push_back(line); });
     input_ = std::make_unique<TerminalInput>(
@@ -72,17 +72,18 @@ class DemoShopFloor {
  private:
   std::unique_ptr<TerminalScreen> screen_;
   // The module answering inside each call, on the test's thread.
-  struct ModuleOperations final : ProductionOperations {
-    BadgeOutcome LookUpBadge(const std::string& badge) override {
-      return module->LookUpBadge(badge);
+  struct ModuleAnsweringInline final : ProductionRequests {
+    void LookUpBadge(const std::string& badge, BadgeAnswer answer) override {
+      answer(module->LookUpBadge(badge));
     }
-    CardOutcome PostCard(const CardRequest& request) override { return module->PostCard(request); }
+    void PostCard(const CardRequest& request, CardAnswer answer) override {
+      answer(module->PostCard(request));
+    }
     TdmAtuProducao* module = nullptr;
   };
 
   std::unique_ptr<TdmAtuProducao> module_;
-  ModuleOperations operations_;
-  InlineProductionRequests requests_{operations_};
+  ModuleAnsweringInline requests_;
   std::unique_ptr<CardSubmission> submission_;
   std::unique_ptr<TerminalInput> input_;
 };

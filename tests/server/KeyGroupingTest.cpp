@@ -32,9 +32,9 @@ class Session {
     settings.ProtocolStxEtx = stxEtx;
     screen_.Settings() = settings;
     production_.employees["1001"] = {"017", "JOAO", "10"};
-    production_.cards["0001"].request.TipoAtualizacao = "F";
+    production_.cards["0001"].request.TipoAtualizacao = CardKind::WholeCard;
     production_.cards["0002"].refusal = "Ficha j\xE1 atualizada.";
-    production_.cards["00010100010000"].request.TipoAtualizacao = "S";
+    production_.cards["00010100010000"].request.TipoAtualizacao = CardKind::SubCard;
     if (leds) registry_.SetLedTerminals({"10.0.0.5"});
     connection_ = listener_.connect("10.0.0.5");
     ClientConnect(registry_, screen_, connection_, listener_.active);
@@ -74,7 +74,7 @@ class Session {
   TerminalScreen screen_{{}, timer_, [](const std::string&) {}};
   RegConnections registry_;
   test::RecordingView view_;
-  test::FakeProductionOperations production_;
+  test::FakeProductionRequests production_;
   CardSubmission submission_{screen_, production_,
                              [this](const std::string& line) { view_.addReceived(line); }};
   TerminalInput input_{registry_, screen_, submission_,

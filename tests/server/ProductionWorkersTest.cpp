@@ -85,7 +85,7 @@ struct FakeDatabase {
   }
 };
 
-class FakeProduction final : public WorkerProduction {
+class FakeProduction final : public ProductionModule {
  public:
   explicit FakeProduction(FakeDatabase& db) : db_(db), thread_(std::this_thread::get_id()) {
     std::lock_guard lock(db_.mutex);
@@ -122,9 +122,7 @@ class FakeProduction final : public WorkerProduction {
     BadgeOutcome outcome;
     outcome.failure = Call(badge);
     if (!outcome.failure) {
-      outcome.found = true;
-      outcome.code = badge;
-      outcome.name = "EMPLOYEE " + badge;
+      outcome.employee = Employee{badge, "EMPLOYEE " + badge, ""};
     }
     Returned(badge);
     return outcome;
@@ -135,7 +133,7 @@ class FakeProduction final : public WorkerProduction {
     outcome.failure = Call(request.code);
     if (!outcome.failure) {
       outcome.answer.Sucesso = true;
-      outcome.postedKind = "F";
+      outcome.postedKind = CardKind::WholeCard;
       outcome.sector = request.employeeSector;
     }
     Returned(request.code);
@@ -252,6 +250,9 @@ class ProductionWorkersTest : public ::testing::Test {
     return loop_.RunUntil([&] { return answered_.size() >= count; });
   }
 
+  // The state as last reported on the loop: down until the first report.
+  bool ReportedUp() const { return !states_.empty() && states_.back().up; }
+
   std::vector<bool> Ups() const {
     std::vector<bool> ups;
     for (const DatabaseState& state : states_) ups.push_back(state.up);
@@ -270,7 +271,7 @@ TEST_F(ProductionWorkersTest, StartsInTheBackgroundAndAnswersOnTheLoop) {
   db_.gateOpen = false;
   auto workers = Make(Settings(2));
   ASSERT_TRUE(db_.WaitFor([&] { return db_.starts == 2; })) << "each worker attaches at once";
-  EXPECT_FALSE(workers->State().up);
+  EXPECT_FALSE(ReportedUp());
 
   // Requests queue while the workers are still attaching.
   Badge(*workers, "1001");
@@ -284,15 +285,15 @@ TEST_F(ProductionWorkersTest, StartsInTheBackgroundAndAnswersOnTheLoop) {
 
   db_.Set([&] { db_.gateOpen = true; });
   ASSERT_TRUE(loop_.RunUntil([&] { return answered_.size() == 1 && cards.size() == 1; }));
-  EXPECT_TRUE(badges_["1001"].found);
-  EXPECT_EQ(badges_["1001"].name, "EMPLOYEE 1001");
+  ASSERT_TRUE(badges_["1001"].employee);
+  EXPECT_EQ(badges_["1001"].employee->name, "EMPLOYEE 1001");
   EXPECT_FALSE(badges_["1001"].failure);
   EXPECT_TRUE(cards[0].answer.Sucesso);
   EXPECT_EQ(cards[0].sector, "MONTAGEM");
 
   ASSERT_TRUE(loop_.RunUntil([&] { return !states_.empty(); }));
   EXPECT_EQ(Ups(), std::vector<bool>{true}) << "the second worker's start is no change";
-  EXPECT_TRUE(workers->State().up);
+  EXPECT_TRUE(ReportedUp());
   std::lock_guard lock(db_.mutex);
   EXPECT_EQ(db_.made, 2);
   EXPECT_EQ(db_.workerThreads.size(), 2u) << "each production on a thread of its own";
@@ -436,7 +437,7 @@ TEST_F(ProductionWorkersTest, WhileDownRequestsAreAnsweredAtOnceUntilTheCheckFin
   ASSERT_TRUE(loop_.RunUntil([&] { return states_.size() == 2; }));
   EXPECT_EQ(Ups(), (std::vector<bool>{true, false}));
   EXPECT_EQ(states_.back().detail, "Error writing data to the connection");
-  EXPECT_FALSE(workers->State().up);
+  EXPECT_FALSE(ReportedUp());
 
   Badge(*workers, "3003");
   ASSERT_TRUE(Answered(2));
@@ -453,11 +454,11 @@ TEST_F(ProductionWorkersTest, WhileDownRequestsAreAnsweredAtOnceUntilTheCheckFin
   db_.Set([&] { db_.checkFails = false; });
   ASSERT_TRUE(loop_.RunUntil([&] { return states_.size() == 3; }));
   EXPECT_TRUE(states_.back().up);
-  EXPECT_TRUE(workers->State().up);
+  EXPECT_TRUE(ReportedUp());
 
   Badge(*workers, "3004");
   ASSERT_TRUE(Answered(3));
-  EXPECT_TRUE(badges_["3004"].found);
+  EXPECT_TRUE(badges_["3004"].employee);
   EXPECT_EQ(db_.Read<std::vector<std::string>>([&] { return db_.ran; }),
             (std::vector<std::string>{"lost", "3004"}))
       << "the request made while down never reached the database";
@@ -475,7 +476,7 @@ TEST_F(ProductionWorkersTest, AStartThatFailsIsTriedAgainUntilItSucceeds) {
 
   Badge(*workers, "4004");
   ASSERT_TRUE(Answered(1));
-  EXPECT_TRUE(badges_["4004"].found);
+  EXPECT_TRUE(badges_["4004"].employee);
   std::lock_guard lock(db_.mutex);
   EXPECT_EQ(db_.starts, 3);
   EXPECT_EQ(db_.made, 1) << "the same production is started again";
@@ -506,8 +507,8 @@ TEST_F(ProductionWorkersTest, AFailedCallIsTheAnswerAndTheWorkerGoesOn) {
     ASSERT_TRUE(Answered(2));
     ASSERT_TRUE(badges_["bad"].failure);
     EXPECT_EQ(What(badges_["bad"].failure), c.what);
-    EXPECT_FALSE(badges_["bad"].found);
-    EXPECT_TRUE(badges_["good"].found);
+    EXPECT_FALSE(badges_["bad"].employee);
+    EXPECT_TRUE(badges_["good"].employee);
     loop_.RunFor(20ms);
     EXPECT_EQ(Ups(), std::vector<bool>{true}) << "the database did answer";
   }

@@ -86,7 +86,7 @@ TEST_F(RegistryTest, ReconnectKeepsTheNumberAndForgetsTheEmployee) {
   record.EmployeeName = "ANA";
   record.EmployeeSector = "3";
   record.Input = "12";
-  record.CardKind = "F";
+  record.CardKind = CardKind::WholeCard;
 
   Disconnect(first);
   auto second = Connect("10.0.0.2");
@@ -102,7 +102,7 @@ TEST_F(RegistryTest, ReconnectKeepsTheNumberAndForgetsTheEmployee) {
   EXPECT_EQ(record.EmployeeCode, "");
   EXPECT_EQ(record.EmployeeName, "");
   EXPECT_EQ(record.Input, "");
-  EXPECT_EQ(record.CardKind, "");
+  EXPECT_EQ(record.CardKind, std::nullopt);
   EXPECT_EQ(second->writes, kBadgePromptVt);
   EXPECT_EQ(first->writes, kBadgePromptVt);  // only its own first prompt
 }

@@ -17,7 +17,7 @@
 namespace mts {
 namespace {
 
-using test::FakeProductionOperations;
+using test::FakeProductionRequests;
 using test::ManualTimer;
 using test::RecordingActivity;
 
@@ -29,7 +29,7 @@ class SubmissionActivityTest : public testing::Test {
     production_.employees["1001"] = {"017", "JOAO BATISTA", "30"};
     TDadosAtuProducao card;
     card.Setor = "40";
-    card.TipoAtualizacao = "S";
+    card.TipoAtualizacao = CardKind::SubCard;
     production_.cards["00010100020001"].request = card;
   }
 
@@ -42,7 +42,7 @@ class SubmissionActivityTest : public testing::Test {
 
   ManualTimer timer_;
   TerminalScreen screen_{{}, timer_, [](const std::string&) {}};
-  FakeProductionOperations production_;
+  FakeProductionRequests production_;
   CardSubmission submission_{screen_, production_, [](const std::string&) {}};
   RegConnections registry_;
   test::FakeListener listener_;

@@ -15,7 +15,7 @@
 namespace mts {
 namespace {
 
-using test::FakeProductionOperations;
+using test::FakeProductionRequests;
 using test::ManualTimer;
 using test::RecordingConnection;
 using test::RecordingView;
@@ -69,9 +69,9 @@ class TerminalInputTest : public testing::TestWithParam<KeyCase> {
  protected:
   TerminalInputTest() {
     production.employees["1001"] = {"017", "JOAO", "10"};
-    production.cards["0001"].request.TipoAtualizacao = "F";
+    production.cards["0001"].request.TipoAtualizacao = CardKind::WholeCard;
     production.cards["0002"].refusal = kRefusal;
-    production.cards[kCardCode].request.TipoAtualizacao = "F";
+    production.cards[kCardCode].request.TipoAtualizacao = CardKind::WholeCard;
     connection = listener.connect("10.0.0.5");
     ClientConnect(registry, screen, connection, listener.active);
   }
@@ -113,7 +113,7 @@ class TerminalInputTest : public testing::TestWithParam<KeyCase> {
   TerminalScreen screen{{}, timer, [this](const std::string& line) { log.push_back(line); }};
   RegConnections registry;
   RecordingView view;
-  FakeProductionOperations production;
+  FakeProductionRequests production;
   CardSubmission submission{screen, production,
                             [this](const std::string& line) { view.addReceived(line); }};
   TerminalInput input{registry, screen, submission,

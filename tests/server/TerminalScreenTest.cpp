@@ -213,7 +213,7 @@ TEST_P(TerminalScreenTest, BadgePromptDrawsCrachaAndResetsTheRecord) {
   terminal.EmployeeCode = "77";
   terminal.EmployeeName = "MARIA";
   terminal.EmployeeSector = "5";
-  terminal.CardKind = "T";
+  terminal.CardKind = CardKind::BoxLabel;
   terminal.HasLeds = true;
 
   screen->ShowBadgePrompt(terminal);
@@ -222,9 +222,10 @@ TEST_P(TerminalScreenTest, BadgePromptDrawsCrachaAndResetsTheRecord) {
   EXPECT_EQ(terminal.State, TerminalState::WaitingBadge);
   for (const std::string* field :
        {&terminal.Input, &terminal.ShownResult, &terminal.PendingError, &terminal.EmployeeCode,
-        &terminal.EmployeeName, &terminal.EmployeeSector, &terminal.CardKind}) {
+        &terminal.EmployeeName, &terminal.EmployeeSector}) {
     EXPECT_EQ(*field, "");
   }
+  EXPECT_EQ(terminal.CardKind, std::nullopt);
   // The connection fields belong to the connect, not to the prompt.
   EXPECT_TRUE(terminal.HasLeds);
   EXPECT_EQ(terminal.SocketIndex, 4);
@@ -236,7 +237,7 @@ TEST_P(TerminalScreenTest, CardPromptShowsNameAndFichaAndKeepsTheEmployee) {
   terminal.EmployeeCode = "77";
   terminal.EmployeeName = "JOSE DA SILVA";
   terminal.EmployeeSector = "5";
-  terminal.CardKind = "S";
+  terminal.CardKind = CardKind::SubCard;
   terminal.Input = "9.2.45";
   terminal.PendingError = "erro";
   terminal.ShownResult = "FICHA NAO ATUALIZADA";
@@ -251,7 +252,7 @@ TEST_P(TerminalScreenTest, CardPromptShowsNameAndFichaAndKeepsTheEmployee) {
   EXPECT_EQ(terminal.State, TerminalState::WaitingCard);
   EXPECT_EQ(terminal.EmployeeName, "JOSE DA SILVA");
   EXPECT_EQ(terminal.EmployeeCode, "77");
-  EXPECT_EQ(terminal.CardKind, "S");
+  EXPECT_EQ(terminal.CardKind, CardKind::SubCard);
 }
 
 TEST_P(TerminalScreenTest, ResultIsLoggedAsGivenAndShownOnRow3) {
@@ -318,12 +319,12 @@ INSTANTIATE_TEST_SUITE_P(
                     ResultTextCase{"", ""}, ResultTextCase{" \r\n ", ""}));
 
 struct SuccessTextCase {
-  std::string cardKind;
+  std::optional<CardKind> cardKind;
   std::string text;
 };
 
 void PrintTo(const SuccessTextCase& c, std::ostream* os) {
-  *os << "kind \"" << c.cardKind << "\"";
+  *os << "kind \"" << (c.cardKind ? CardKindLetter(*c.cardKind) : "") << "\"";
 }
 
 class SuccessTextTest : public testing::TestWithParam<SuccessTextCase> {};
@@ -332,15 +333,15 @@ TEST_P(SuccessTextTest, ChosenByCardKind) {
   EXPECT_EQ(SuccessText(GetParam().cardKind), GetParam().text);
 }
 
-INSTANTIATE_TEST_SUITE_P(CardKinds, SuccessTextTest,
-                         testing::Values(SuccessTextCase{"S", "SUBFICHA ATUALIZADA"},
-                                         SuccessTextCase{"T", "TALAO ATUALIZADO"},
-                                         SuccessTextCase{"I", "ID SUBFICHA ATUALIZADA"},
-                                         SuccessTextCase{"FC", "FICHA CORTE ATUALIZADA"},
-                                         SuccessTextCase{"O", "FICHA OP.SETOR ATUALIZADA"},
-                                         SuccessTextCase{"F", "FICHA ATUALIZADA"},
-                                         SuccessTextCase{"", "FICHA ATUALIZADA"},
-                                         SuccessTextCase{"s", "FICHA ATUALIZADA"}));
+INSTANTIATE_TEST_SUITE_P(
+    CardKinds, SuccessTextTest,
+    testing::Values(SuccessTextCase{CardKind::SubCard, "SUBFICHA ATUALIZADA"},
+                    SuccessTextCase{CardKind::BoxLabel, "TALAO ATUALIZADO"},
+                    SuccessTextCase{CardKind::SubProductionLabel, "ID SUBFICHA ATUALIZADA"},
+                    SuccessTextCase{CardKind::CutCard, "FICHA CORTE ATUALIZADA"},
+                    SuccessTextCase{CardKind::Operation, "FICHA OP.SETOR ATUALIZADA"},
+                    SuccessTextCase{CardKind::WholeCard, "FICHA ATUALIZADA"},
+                    SuccessTextCase{std::nullopt, "FICHA ATUALIZADA"}));
 
 }  // namespace
 }  // namespace mts

@@ -12,8 +12,8 @@
 #include "dataaccess/firebird/Connection.h"
 #include "dataaccess/firebird/DatabaseError.h"
 #include "production/CardLock.h"
+#include "production/TdmAtuProducao.h"
 #include "server/FailureWords.h"
-#include "server/ModuleWorkerProduction.h"
 #include "server/ProductionWorkers.h"
 #include "support/DatabaseRows.h"
 #include "support/DemoFactory.h"
@@ -35,7 +35,7 @@ class WorkersOnDatabase : public testing::Test {
     const db::ConnectionSettings connection = server_.settings(database_.path());
     workers_ = std::make_unique<ProductionWorkers>(
         settings,
-        [connection](std::size_t) { return std::make_unique<ModuleWorkerProduction>(connection); },
+        [connection](std::size_t) { return std::make_unique<TdmAtuProducao>(connection); },
         [this](std::function<void()> work) { loop_.Post(std::move(work)); },
         [this](const DatabaseState& state) { states_.push_back(state); });
   }
@@ -47,7 +47,8 @@ class WorkersOnDatabase : public testing::Test {
     return answer.value_or(BadgeOutcome{});
   }
 
-  CardRequest Card(const BadgeOutcome& employee) const {
+  CardRequest Card(const BadgeOutcome& found) const {
+    const Employee employee = found.employee.value_or(Employee{});
     return {kCard, employee.code, employee.sector};
   }
 
@@ -69,7 +70,7 @@ class WorkersOnDatabase : public testing::Test {
 TEST_F(WorkersOnDatabase, TheSameCardFromFourTerminalsAtOnceIsPostedOnce) {
   StartWorkers({});
   const BadgeOutcome employee = LookUp(kBadge);
-  ASSERT_TRUE(employee.found);
+  ASSERT_TRUE(employee.employee);
   ASSERT_TRUE(loop_.RunUntil([&] { return LastStateUp(); }));
 
   std::vector<CardOutcome> answers;
@@ -103,20 +104,20 @@ TEST_F(WorkersOnDatabase, AReserveAnswersTheOthersWhileACardWaitsOnAHeldRow) {
   settings.heldAfter = 200ms;
   StartWorkers(settings);
   const BadgeOutcome employee = LookUp(kBadge);
-  ASSERT_TRUE(employee.found);
+  ASSERT_TRUE(employee.employee);
 
   db::Connection office(server_.settings(database_.path()));
   CardLock officeLock;
   officeLock.DefinirConexao(office);
-  officeLock.CriarLinhas({"FICHA 000101/0001"});
+  officeLock.CreateRows({"FICHA 000101/0001"});
   office.startTransaction();
-  ASSERT_FALSE(officeLock.Travar({"FICHA 000101/0001"}).missing);
+  ASSERT_FALSE(officeLock.Lock({"FICHA 000101/0001"}).missing);
   std::optional<CardOutcome> card;
   workers_->PostCard(Card(employee), [&](CardOutcome outcome) { card = std::move(outcome); });
   loop_.RunFor(300ms);
   ASSERT_FALSE(card.has_value()) << "the card waits for the row";
 
-  EXPECT_TRUE(LookUp(kBadge).found) << "answered beside the waiting card";
+  EXPECT_TRUE(LookUp(kBadge).employee) << "answered beside the waiting card";
   EXPECT_FALSE(card.has_value());
 
   office.rollback();
@@ -141,7 +142,7 @@ TEST_F(WorkersOnDatabase, AFrozenServerIsAnsweredByTheDeadlineAndFoundAgain) {
   settings.healthInterval = 200ms;
   StartWorkers(settings);
   const BadgeOutcome employee = LookUp(kBadge);
-  ASSERT_TRUE(employee.found);
+  ASSERT_TRUE(employee.employee);
 
   server_.pause();
   std::optional<CardOutcome> frozen;
@@ -184,7 +185,7 @@ TEST_F(WorkersOnDatabase, TheHealthCheckFollowsAKilledAndRestartedServer) {
   ASSERT_TRUE(loop_.RunUntil([&] { return !states_.back().up; }, 10s));
   server_.start();
   ASSERT_TRUE(loop_.RunUntil([&] { return LastStateUp(); }, 20s));
-  EXPECT_TRUE(LookUp(kBadge).found);
+  EXPECT_TRUE(LookUp(kBadge).employee);
 }
 
 }  // namespace

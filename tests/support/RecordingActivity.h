@@ -27,8 +27,8 @@ class RecordingActivity : public ServerActivity {
   void cardResult(const CardResult& result) override {
     cards.push_back(result);
     calls.push_back("card " + std::to_string(result.terminal) + " " + result.sector + " " +
-                    result.cardKind + (result.posted ? " posted " : " refused ") +
-                    result.shownText);
+                    (result.cardKind ? std::string(CardKindLetter(*result.cardKind)) : "") +
+                    (result.posted ? " posted " : " refused ") + result.shownText);
   }
   void databaseReachable() override { calls.push_back("database reachable"); }
   void databaseUnreachable(const std::string& detail) override {

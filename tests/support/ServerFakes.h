@@ -1,7 +1,7 @@
 #pragma once
 
 // Fakes of the server's interfaces (connections, listener, view, event timer,
-// production operations) and byte helpers, shared by the server's test suites.
+// production requests) and byte helpers, shared by the server's test suites.
 
 #include <algorithm>
 #include <array>
@@ -18,15 +18,13 @@
 #include <utility>
 #include <vector>
 
-#include "production/CardPath.h"
+#include "production/CardOutcome.h"
 #include "production/TDadosAtuProducao.h"
 #include "production/TRetorno.h"
-#include "server/ProductionOperations.h"
 #include "server/ProductionRequests.h"
 #include "server/ServerView.h"
 #include "server/TerminalConnection.h"
 #include "server/TerminalListener.h"
-#include "support/FakeCardSteps.h"
 
 namespace mts::test {
 
@@ -194,44 +192,25 @@ class FakeListener : public TerminalListener {
   ActiveConnections active;
 };
 
-// The production module as the badge and card flow sees it, scripted by the
-// test. Every call is recorded in `calls` ("LocalizarFuncionario 1001", ...):
-// production on a fake module: the badge from `employees`, and the real card
-// path (PostCard) over the fake steps. As production requests it answers
-// inside the call, or, with `deferAnswers`, when the test calls answerNext.
-class FakeProductionOperations : public ProductionOperations,
-                                 public ProductionRequests,
-                                 public FakeCardSteps {
+// Production as the badge and card flow sees it, scripted by the test. Every
+// request is recorded in `calls` ("LocalizarFuncionario 1001", "PostCard 0001
+// 10"): a badge is found in `employees`; a card in `cards` is refused as set
+// there, or by the next of `verdicts`, or else posted (`onWrite` may make the
+// posting fail instead). It answers inside the call, or, with
+// `deferAnswers`, when the test calls answerNext.
+class FakeProductionRequests : public ProductionRequests {
  public:
-  struct Employee {
-    std::string code;
-    std::string name;
-    std::string sector;
+  // What a card code is identified as.
+  struct Card {
+    TDadosAtuProducao request;  // its kind and sector
+    std::string refusal;        // not empty: identification refuses with it
   };
 
-  BadgeOutcome LookUpBadge(const std::string& badge) override {
-    calls.push_back("LocalizarFuncionario " + badge);
-    BadgeOutcome outcome;
-    try {
-      if (onBadge) onBadge();
-    } catch (const std::exception&) {
-      outcome.failure = std::current_exception();
-      return outcome;
-    }
-    const auto found = employees.find(badge);
-    if (found == employees.end()) return outcome;
-    return {true, found->second.code, found->second.name, found->second.sector, nullptr};
-  }
-
-  CardOutcome PostCard(const CardRequest& request) override {
-    return mts::PostCard(*this, request);
-  }
-
   void LookUpBadge(const std::string& badge, BadgeAnswer answer) override {
-    Answer([this, badge, answer = std::move(answer)] { answer(LookUpBadge(badge)); });
+    Answer([this, badge, answer = std::move(answer)] { answer(LookUpNow(badge)); });
   }
   void PostCard(const CardRequest& request, CardAnswer answer) override {
-    Answer([this, request, answer = std::move(answer)] { answer(PostCard(request)); });
+    Answer([this, request, answer = std::move(answer)] { answer(PostNow(request)); });
   }
 
   // Runs the oldest deferred request and delivers its answer; false when none
@@ -245,10 +224,15 @@ class FakeProductionOperations : public ProductionOperations,
   }
 
   std::map<std::string, Employee> employees;
+  std::map<std::string, Card> cards;
+  std::deque<TRetorno> verdicts;
   bool deferAnswers = false;
   std::deque<std::function<void()>> deferred;
   // Called by the badge look-up first; may throw.
   std::function<void()> onBadge;
+  // Called before a card is posted, with what posts it; may throw.
+  std::function<void(const std::string& writer)> onWrite;
+  std::vector<std::string> calls;
 
  private:
   void Answer(std::function<void()> request) {
@@ -257,6 +241,53 @@ class FakeProductionOperations : public ProductionOperations,
     } else {
       request();
     }
+  }
+
+  BadgeOutcome LookUpNow(const std::string& badge) {
+    calls.push_back("LocalizarFuncionario " + badge);
+    BadgeOutcome outcome;
+    try {
+      if (onBadge) onBadge();
+    } catch (const std::exception&) {
+      outcome.failure = std::current_exception();
+      return outcome;
+    }
+    const auto found = employees.find(badge);
+    if (found == employees.end()) return outcome;
+    outcome.employee = found->second;
+    return outcome;
+  }
+
+  CardOutcome PostNow(const CardRequest& request) {
+    calls.push_back("PostCard " + request.code + " " + request.employeeSector);
+    CardOutcome outcome;
+    const auto found = cards.find(request.code);
+    if (found == cards.end()) {
+      outcome.answer = {false, "Ficha " + request.code + " n\xE3o encontrada."};
+      return outcome;
+    }
+    if (!found->second.refusal.empty()) {
+      outcome.answer = {false, found->second.refusal};
+      return outcome;
+    }
+    const TDadosAtuProducao& card = found->second.request;
+    outcome.sector = card.Setor;
+    outcome.cardKind = card.TipoAtualizacao;
+    if (!verdicts.empty()) {
+      outcome.answer = verdicts.front();
+      verdicts.pop_front();
+      if (!outcome.answer.Sucesso) return outcome;
+    }
+    try {
+      if (onWrite) onWrite("GravarAtuProducao");
+    } catch (const std::exception&) {
+      outcome.answer = {};
+      outcome.failure = std::current_exception();
+      return outcome;
+    }
+    outcome.answer = {true, ""};
+    outcome.postedKind = card.TipoAtualizacao;
+    return outcome;
   }
 };
 

@@ -113,10 +113,10 @@ void lockCard(db::Connection& connection, const FloorCard& card, bool makeRow) {
   lock.DefinirConexao(connection);
   const std::vector<std::string> keys = CardLockKeys(identified, std::nullopt);
   if (makeRow) {
-    lock.CriarLinhas(keys);
+    lock.CreateRows(keys);
     return;
   }
-  require(!lock.Travar(keys).missing, card, "card lock row missing");
+  require(!lock.Lock(keys).missing, card, "card lock row missing");
 }
 
 }  // namespace

@@ -54,7 +54,6 @@ class DatasetProvider {
   explicit DatasetProvider(std::string name) : name_(std::move(name)) {}
 
   const std::string& Name() const { return name_; }
-  TVNSQLQuery* DataSet() const { return query_; }
   void setDataSet(TVNSQLQuery* query) { query_ = query; }
 
   // Every row of the query. Opens it when it is closed (and then closes it again);

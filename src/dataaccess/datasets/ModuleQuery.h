@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "dataaccess/firebird/Connection.h"
@@ -45,6 +46,12 @@ class ModuleQuery {
   db::Params& params() { return params_; }
 
   void open();
+  // A use of the query: these parameters (in place of the ones set before),
+  // then open.
+  void openWith(db::Params params) {
+    params_ = std::move(params);
+    open();
+  }
   void close();
   bool isOpen() const { return rows_.has_value(); }
 

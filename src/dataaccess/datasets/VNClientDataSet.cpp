@@ -79,7 +79,6 @@ void TVNClientDataSet::open() {
   sortRecords();
   state_ = DataSetState::Browse;
   cursor_ = 0;
-  bof_ = true;
   eof_ = records_.empty();
 }
 
@@ -117,7 +116,6 @@ void TVNClientDataSet::close() {
   columns_.reset();
   editRow_.reset();
   cursor_ = 0;
-  bof_ = true;
   eof_ = true;
 }
 
@@ -128,11 +126,6 @@ void TVNClientDataSet::reopen() {
 
 const std::vector<std::string>& TVNClientDataSet::fieldNames() const {
   return columns_ ? *columns_ : kNoFields;
-}
-
-bool TVNClientDataSet::hasField(std::string_view name) const {
-  const auto& names = fieldNames();
-  return std::find(names.begin(), names.end(), db::upperName(name)) != names.end();
 }
 
 // Field names compare as db::Row compares them: the database gives them in
@@ -178,7 +171,6 @@ void TVNClientDataSet::sortRecords() {
 void TVNClientDataSet::moveTo(std::size_t record) {
   cursor_ =
       static_cast<std::size_t>(std::find(order_.begin(), order_.end(), record) - order_.begin());
-  bof_ = false;
   eof_ = false;
 }
 
@@ -215,16 +207,7 @@ void TVNClientDataSet::first() {
   requireActive();
   postIfEditing();
   cursor_ = 0;
-  bof_ = true;
   eof_ = order_.empty();
-}
-
-void TVNClientDataSet::last() {
-  requireActive();
-  postIfEditing();
-  cursor_ = order_.empty() ? 0 : order_.size() - 1;
-  bof_ = order_.empty();
-  eof_ = true;
 }
 
 void TVNClientDataSet::next() {
@@ -232,20 +215,8 @@ void TVNClientDataSet::next() {
   postIfEditing();
   if (cursor_ + 1 < order_.size()) {
     ++cursor_;
-    bof_ = false;
   } else {
     eof_ = true;
-  }
-}
-
-void TVNClientDataSet::prior() {
-  requireActive();
-  postIfEditing();
-  if (cursor_ > 0 && !order_.empty()) {
-    --cursor_;
-    eof_ = false;
-  } else {
-    bof_ = true;
   }
 }
 
@@ -259,7 +230,6 @@ bool TVNClientDataSet::seek(const std::vector<std::size_t>& columns,
     }
     if (matches) {
       cursor_ = position;
-      bof_ = false;
       eof_ = false;
       return true;
     }

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "dataaccess/datasets/DatasetProvider.h"
@@ -71,12 +72,7 @@ class TVNClientDataSet {
 
   // Names of the fields that identify a row when changes are applied (exact,
   // case-sensitive field names: the database gives them in capitals).
-  const std::vector<std::string>& KeyFields() const { return keyFields_; }
   void setKeyFields(std::vector<std::string> names);
-
-  DatasetProvider& InternalProvider() { return provider_; }
-  const DatasetProvider& InternalProvider() const { return provider_; }
-  const std::string& ProviderName() const { return provider_.Name(); }
 
   // Key fields get the in-key flag alone, every other field the in-update flag
   // alone. Runs before every open, after the fields are known and when the key
@@ -85,7 +81,6 @@ class TVNClientDataSet {
   // The flags of an open dataset's field; DatasetError when it has no such field.
   ProviderFlags providerFlags(std::string_view field) const;
 
-  const StateChangedHandler& OnStateChanged() const { return onStateChanged_; }
   void setOnStateChanged(StateChangedHandler handler) { onStateChanged_ = std::move(handler); }
 
   // A field that exists only in memory (null after every open, never sent to the
@@ -96,6 +91,13 @@ class TVNClientDataSet {
   // Fetches every row (already open: nothing happens). DatasetError with the
   // message of kMissingConnectionMessage when there is no connection.
   void open();
+  // Closes, takes these values of the query's parameters (in place of the ones
+  // set before) and opens again.
+  void openWith(db::Params params) {
+    close();
+    query_.params() = std::move(params);
+    open();
+  }
   void close();
   void reopen();
   bool active() const { return state_ != DataSetState::Inactive; }
@@ -104,23 +106,18 @@ class TVNClientDataSet {
   // The fields of the open dataset (query columns, then memory fields), in
   // capitals; empty while closed.
   const std::vector<std::string>& fieldNames() const;
-  bool hasField(std::string_view name) const;
 
   // --- Moving ----------------------------------------------------------------
   std::size_t recordCount() const { return records_.size(); }
   bool isEmpty() const { return records_.empty(); }
   void first();
-  void last();
   // At the last row, sets eof() and stays on that row.
   void next();
-  void prior();
   bool eof() const { return eof_; }
-  bool bof() const { return bof_; }
 
   // --- Index and searches ------------------------------------------------------
   // Field names separated by ";" (e.g. "PROG_SO;FICHA_SO"); empty for fetch
   // order. Changing it keeps the current row.
-  const std::string& indexFieldNames() const { return indexFieldNames_; }
   void setIndexFieldNames(std::string names);
   // The first row in index order whose first keys.size() index fields match the
   // keys (see dataset_values::matchesKey). True when found.
@@ -208,7 +205,6 @@ class TVNClientDataSet {
   std::vector<std::size_t> order_;  // records_ indexes in index order
   std::vector<std::size_t> indexColumns_;
   std::size_t cursor_ = 0;  // position in order_
-  bool bof_ = true;
   bool eof_ = true;
 
   std::optional<db::Row> editRow_;

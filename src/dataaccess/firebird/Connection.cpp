@@ -416,12 +416,6 @@ bool Connection::isOpen() const {
   return impl_->attachment != nullptr;
 }
 
-void Connection::reattach() {
-  impl_->startOperation();
-  impl_->close();
-  impl_->open();
-}
-
 void Connection::ping() {
   query("select 1 from RDB$DATABASE");
 }

@@ -103,9 +103,6 @@ class Connection {
   void open();
   void close();  // rolls back an open explicit transaction
   bool isOpen() const;
-  // Closes and attaches again with the same settings: for a connection whose
-  // server went away, or to start afresh.
-  void reattach();
   // One light round trip that tells whether the database answers: throws
   // DatabaseError (connectionLost() when the server is out of reach). When
   // the link was lost while idle, it attaches again first, as any statement

@@ -47,9 +47,7 @@ void CutCards::DefinirConexao(db::Connection& connection) {
 
 bool CutCards::VerificarFichaCorte(std::int32_t id, const std::string& setor,
                                    std::string& mensagem) {
-  sqlFichaCorte.close();
-  sqlFichaCorte.params().set("ID_FICHA", id).set("SETOR", setor);
-  sqlFichaCorte.open();
+  sqlFichaCorte.openWith({{"ID_FICHA", id}, {"SETOR", setor}});
   if (sqlFichaCorte.isEmpty()) {
     mensagem = "Ficha " + cutCardCode(id) + " n\xE3o encontrada.";
     return false;

@@ -18,10 +18,6 @@ std::string sqlOperacaoFichaText() {
        ":FICHA AND O.SETOR_OS = :SETOR"});
 }
 
-std::string sqlNomeSetorText() {
-  return sqlLines({"select S.NOME_SE", "from SETOR S", "where S.COD_SE = :CODIGO"});
-}
-
 std::vector<std::string> cdsProdSetorOperacaoLines() {
   return {"SELECT * FROM PRODUCAO_SETOR_OPERACAO SO",
           "WHERE SO.PROG_SO = :PROG AND SO.FICHA_SO = :FICHA",
@@ -30,26 +26,21 @@ std::vector<std::string> cdsProdSetorOperacaoLines() {
 
 }  // namespace
 
-SectorOperations::SectorOperations()
-    : sqlOperacaoFicha(sqlOperacaoFichaText()), sqlNomeSetor(sqlNomeSetorText()) {
+SectorOperations::SectorOperations() : sqlOperacaoFicha(sqlOperacaoFichaText()) {
   cdsProdSetorOperacao.setSQL(cdsProdSetorOperacaoLines());
   cdsProdSetorOperacao.setIndexFieldNames("PROG_SO;FICHA_SO;SUBFICHA_SO;SETOR_SO;OPERACAO_SO");
 }
 
 void SectorOperations::DefinirConexao(db::Connection& connection) {
   sqlOperacaoFicha.setConnection(&connection);
-  sqlNomeSetor.setConnection(&connection);
   cdsProdSetorOperacao.setSQLConnection(&connection);
 }
 
 void SectorOperations::AbrirProdSetorOperacao(const TDadosAtuProducao& dados) {
-  cdsProdSetorOperacao.close();
-  cdsProdSetorOperacao.params()
-      .set("PROG", dados.Prog)
-      .set("FICHA", dados.Ficha)
-      .set("SUBFICHA", dados.SubFicha)
-      .set("SETOR", dados.Setor);
-  cdsProdSetorOperacao.open();
+  cdsProdSetorOperacao.openWith({{"PROG", dados.Prog},
+                                 {"FICHA", dados.Ficha},
+                                 {"SUBFICHA", dados.SubFicha},
+                                 {"SETOR", dados.Setor}});
 }
 
 void SectorOperations::GravarProdSetorOperacao(const TDadosAtuProducao& dados) {
@@ -80,12 +71,7 @@ void SectorOperations::GravarProdSetorOperacao(const TDadosAtuProducao& dados) {
 }
 
 bool SectorOperations::OperacoesSetorConcluidas(const TDadosAtuProducao& dados) {
-  sqlOperacaoFicha.close();
-  sqlOperacaoFicha.params()
-      .set("PROG", dados.Prog)
-      .set("FICHA", dados.Ficha)
-      .set("SETOR", dados.Setor);
-  sqlOperacaoFicha.open();
+  sqlOperacaoFicha.openWith({{"PROG", dados.Prog}, {"FICHA", dados.Ficha}, {"SETOR", dados.Setor}});
 
   // The required operations carry no sub-card; the recorded ones do, so each
   // sub-card completes its own set. Nothing loaded means nothing recorded.
@@ -101,16 +87,8 @@ bool SectorOperations::OperacoesSetorConcluidas(const TDadosAtuProducao& dados) 
   return concluidas;
 }
 
-std::string SectorOperations::NomeSetor(const std::string& codigo) {
-  sqlNomeSetor.close();
-  sqlNomeSetor.params().set("CODIGO", codigo);
-  sqlNomeSetor.open();
-  return sqlNomeSetor.isEmpty() ? std::string() : sqlNomeSetor.row().text("NOME_SE");
-}
-
 std::vector<NamedStatement> SectorOperations::Statements() {
   return {{"SectorOperations.sqlOperacaoFicha", sqlOperacaoFichaText()},
-          {"SectorOperations.sqlNomeSetor", sqlNomeSetorText()},
           {"SectorOperations.cdsProdSetorOperacao",
            dataset_text::joinLines(cdsProdSetorOperacaoLines())}};
 }

@@ -33,8 +33,6 @@ class SectorOperations {
   // True when every operation the card needs in the sector is among the
   // operations loaded by the last AbrirProdSetorOperacao.
   bool OperacoesSetorConcluidas(const TDadosAtuProducao& dados);
-  // NOME_SE of the sector; empty when there is no such sector.
-  std::string NomeSetor(const std::string& codigo);
 
   // The operations loaded by the last AbrirProdSetorOperacao.
   TVNClientDataSet& ProdSetorOperacao() { return cdsProdSetorOperacao; }
@@ -42,7 +40,6 @@ class SectorOperations {
  private:
   TVNClientDataSet cdsProdSetorOperacao;  // the card's recorded operations in its sector
   ModuleQuery sqlOperacaoFicha;
-  ModuleQuery sqlNomeSetor;
 };
 
 }  // namespace mts

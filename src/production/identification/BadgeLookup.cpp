@@ -32,9 +32,7 @@ bool BadgeLookup::LocalizarFuncionario(const std::string& cracha, std::string& c
   nome.clear();
   setor.clear();
   if (cracha.size() > kLongestComparableBadge) return false;
-  sqlFuncCracha.close();
-  sqlFuncCracha.params().set("CRACHA", cracha);
-  sqlFuncCracha.open();
+  sqlFuncCracha.openWith({{"CRACHA", cracha}});
   // The database compares with its own padding rules and collation, so it only
   // narrows the search; the badge must match byte for byte. The cast lets a
   // typed text longer than the column be compared instead of failing to convert.

@@ -16,7 +16,7 @@ namespace {
 void clearCardFields(TDadosAtuProducao& dados) {
   dados.Setor.clear();
   dados.Funcionario.clear();
-  dados.TipoAtualizacao.clear();
+  dados.TipoAtualizacao = CardKind::WholeCard;
   dados.TipoOperacaoSetor.clear();
   dados.Prog.clear();
   dados.Ficha.clear();
@@ -26,7 +26,6 @@ void clearCardFields(TDadosAtuProducao& dados) {
   dados.IdFichaCorte = 0;
   dados.CodCxColet = 0;
   dados.PossuiSubFicha = false;
-  dados.FichaCorte = false;
 }
 
 bool startsWith(const std::string& text, const char* prefix) {
@@ -74,8 +73,7 @@ bool CardIdentification::IdentificarFichaCorte(const std::string& codigo,
                                                TDadosAtuProducao& dados, std::string& mensagem) {
   dados.IdFichaCorte = integerFromText(codeCharacters(codigo, 3, 12));
   if (!cutCards_.VerificarFichaCorte(dados.IdFichaCorte, setorFuncionario, mensagem)) return false;
-  dados.TipoAtualizacao = "FC";
-  dados.FichaCorte = true;
+  dados.TipoAtualizacao = CardKind::CutCard;
   return CompletarDados(dados, setorFuncionario, mensagem);
 }
 
@@ -85,7 +83,7 @@ bool CardIdentification::IdentificarFichaOpSetor(const std::string& codigo,
   const std::int32_t id = integerFromText(codeCharacters(codigo, 7, 13));
   if (!LocalizarFichaOpSetor(id, mensagem)) return false;
   const db::Row& operacao = sqlProdOpSetor.row();
-  dados.TipoAtualizacao = "O";
+  dados.TipoAtualizacao = CardKind::Operation;
   dados.Prog = operacao.text("PROG_IT");
   dados.Ficha = operacao.text("FICHA_IT");
   dados.SubFicha = codeCharacters(codigo, 3, 6);
@@ -104,7 +102,7 @@ bool CardIdentification::IdentificarTalao(const std::string& codigo,
   if (setor != "00") dados.Setor = setor;
   if (!LocalizarCodCxColet(dados.CodCxColet, mensagem)) return false;
   const db::Row& talao = sqlCodCxCol.row();
-  dados.TipoAtualizacao = "T";
+  dados.TipoAtualizacao = CardKind::BoxLabel;
   dados.Prog = talao.text("PROG_IT");
   dados.Ficha = talao.text("FICHA_IT");
   dados.SubFicha = talao.text("TALAO_CX");
@@ -117,7 +115,7 @@ bool CardIdentification::IdentificarSubProd(const std::string& codigo,
   dados.IdSubProd = integerFromText(codeCharacters(codigo, 2, 9));
   if (!LocalizarSubProd(dados.IdSubProd, mensagem)) return false;
   const db::Row& subProd = sqlCodSubProd.row();
-  dados.TipoAtualizacao = "I";
+  dados.TipoAtualizacao = CardKind::SubProductionLabel;
   dados.Prog = subProd.text("prog_pr");
   dados.Ficha = subProd.text("ficha_pr");
   dados.SubFicha = subProd.text("subficha_pr");
@@ -140,7 +138,7 @@ bool CardIdentification::IdentificarFichaProducao(const std::string& codigo,
     if (p.SETOR_POSINI > 0) dados.Setor = cutCodeField(codigo, p.SETOR_POSINI, p.SETOR_TAM);
   }
   if (!CompletarDados(dados, setorFuncionario, mensagem)) return false;
-  dados.TipoAtualizacao = dados.PossuiSubFicha ? "S" : "F";
+  dados.TipoAtualizacao = dados.PossuiSubFicha ? CardKind::SubCard : CardKind::WholeCard;
   return true;
 }
 

@@ -32,7 +32,7 @@ class CardIdentification {
 
   void DefinirConexao(db::Connection& connection);
 
-  // Fills the card members of `dados` (Setor to FichaCorte; the others are left
+  // Fills the card members of `dados` (Setor to PossuiSubFicha; the others are left
   // alone) and returns true, or returns false with `mensagem` set; `dados` then
   // holds what was filled before the refusal. `setorFuncionario` is the sector
   // of the employee at the terminal, used when the code names none.
@@ -51,7 +51,6 @@ class CardIdentification {
   // The rows found by the last look-ups, for the checks that follow.
   const ModuleQuery& CodCxCol() const { return sqlCodCxCol; }
   const ModuleQuery& CodSubProd() const { return sqlCodSubProd; }
-  const ModuleQuery& ProdOpSetor() const { return sqlProdOpSetor; }
 
  private:
   bool CompletarDados(TDadosAtuProducao& dados, const std::string& setorFuncionario,

@@ -9,9 +9,7 @@ namespace {
 
 bool lookUp(ModuleQuery& query, const char* parameter, std::int32_t number,
             const std::string& prefix, std::string& mensagem) {
-  query.close();
-  query.params().set(parameter, number);
-  query.open();
+  query.openWith({{std::string(parameter), number}});
   if (!query.isEmpty()) return true;
   mensagem = prefix + std::to_string(number) + "\" n\xE3o localizado.";
   return false;

@@ -24,9 +24,9 @@ class CachedLists {
 
   void DefinirConexao(db::Connection& connection);
 
-  // Reopens cdsSetor and cdsFunc.
+  // Reopens cdsSetor.
   void AtualizarCadastros();
-  // The refresh a card makes: reopens cdsSetor and marks cdsFunc stale.
+  // The refresh a card makes: reopens cdsSetor.
   void AtualizarParaFicha();
   // The refresh validation makes: reopens cdsSetor, unless the card being
   // validated has just reloaded it in AtualizarParaFicha and nothing has been
@@ -36,18 +36,11 @@ class CachedLists {
   // The card refreshed by AtualizarParaFicha will not be validated: the next
   // validation reloads the sectors.
   void DescartarSetoresDaFicha() { setoresRecemCarregados_ = false; }
-  // Name of the employee with that code, active or not; empty when none. Uses
-  // the employee list as of the last AtualizarCadastros, or as of its first use
-  // after a card.
-  std::string NomeFuncionario(const std::string& codigo);
-
   TVNClientDataSet cdsSetor;  // production-sequence sectors, by ORDEM_SE
-  TVNClientDataSet cdsFunc;   // every employee, index CODIGO_FU
 
  private:
   void ReabrirSetores();
 
-  bool funcionariosDesatualizados_ = false;
   bool setoresRecemCarregados_ = false;  // by AtualizarParaFicha, not yet used by validation
 };
 

@@ -26,9 +26,7 @@ void ParameterReader::DefinirConexao(db::Connection& connection) {
 }
 
 std::string ParameterReader::LerParametro(const std::string& grupo, const std::string& parametro) {
-  sqlParam.close();
-  sqlParam.params().set("GRUPO", grupo).set("PARAM", parametro);
-  sqlParam.open();
+  sqlParam.openWith({{"GRUPO", grupo}, {"PARAM", parametro}});
   std::string valor = sqlParam.isEmpty() ? std::string() : sqlParam.row().text("VALOR_PA");
   sqlParam.close();
   return valor;
@@ -64,7 +62,6 @@ void ParameterReader::CarregarParametros(ProductionParameters& p) {
 }
 
 std::string ParameterReader::NomeEmpresa() {
-  sqlConfig.close();
   sqlConfig.open();
   std::string nome = sqlConfig.isEmpty() ? std::string() : sqlConfig.row().text("NOME_EMPRESA");
   sqlConfig.close();

@@ -26,7 +26,7 @@ void CardRecording::GravarAtuProducao(const TDadosAtuProducao& dados) {
   }
 
   const std::string usuario = "FUNC:" + dados.Funcionario;
-  if (dados.TipoAtualizacao == "T" && dados.VerificaLiberacaoItemTalao) {
+  if (dados.TipoAtualizacao == CardKind::BoxLabel && dados.VerificaLiberacaoItemTalao) {
     liberacao_.LiberarItemTalao(dados.CodCxColet, dados.FilialEstoque, dados.DataHora, usuario,
                                 dados.Setor);
   } else {

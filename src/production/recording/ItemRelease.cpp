@@ -77,9 +77,7 @@ void ItemRelease::LiberarItemTalao(std::int32_t codCxColet, std::int32_t filial,
   const std::string& pedido = talao->PEDIDO_CX;
   const std::string& item = talao->ITEMPED_CX;
 
-  sqlTalaoLibItem.close();
-  sqlTalaoLibItem.params().set("PEDIDO", pedido).set("ITEM", item).set("SETOR", setor);
-  sqlTalaoLibItem.open();
+  sqlTalaoLibItem.openWith({{"PEDIDO", pedido}, {"ITEM", item}, {"SETOR", setor}});
   const bool vazio = sqlTalaoLibItem.isEmpty();
   const std::string liberarSe = vazio ? std::string() : sqlTalaoLibItem.row().text("LIBERAR_SE");
   const std::int64_t reg = vazio ? 0 : sqlTalaoLibItem.row().bigint("REG");
@@ -87,9 +85,7 @@ void ItemRelease::LiberarItemTalao(std::int32_t codCxColet, std::int32_t filial,
   if (liberarSe != "S" || reg != regAtu) return;
 
   db::TransactionScope transacao(*connection_);
-  sqlSitItem.close();
-  sqlSitItem.params().set("ped", pedido).set("item", item);
-  sqlSitItem.open();
+  sqlSitItem.openWith({{"ped", pedido}, {"item", item}});
   const std::string situacao =
       sqlSitItem.isEmpty() ? std::string() : sqlSitItem.row().text("SIT_IT");
   if (situacao != "F") {
@@ -119,9 +115,7 @@ void ItemRelease::AtualizarSitItemEstoque(const std::string& prog, const std::st
 
 bool ItemRelease::FichaCompletaNoSetor(const std::string& prog, const std::string& ficha,
                                        const std::string& setor) {
-  sqlPesqAtuFicha.close();
-  sqlPesqAtuFicha.params().set("PROG", prog).set("FICHA", ficha).set("SETOR", setor);
-  sqlPesqAtuFicha.open();
+  sqlPesqAtuFicha.openWith({{"PROG", prog}, {"FICHA", ficha}, {"SETOR", setor}});
   const db::Row& totais = sqlPesqAtuFicha.row();
   // Both sums compared exactly; a sum over no rows is null and counts as 0.
   const bool completa = StockQuantity::fromValue(totais.value("TOT_PROD_SETOR")) ==

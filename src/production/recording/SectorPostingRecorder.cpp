@@ -64,21 +64,22 @@ bool SectorPostingRecorder::GravarProducaoSetor(const TDadosAtuProducao& dados) 
                                  {dados.CampoHora, HoraMinuto(dados.DataHora)},
                                  {"ID_PS", change.ID_PS}});
   } else {
-    changed = conexao().execute(insertSql(dados.CampoData, dados.CampoHora),
-                                {{"PROG_PS", dados.Prog},
-                                 {"FICHA_PS", dados.Ficha},
-                                 {"SUBFICHA_PS", dados.SubFicha},
-                                 {"SETOR_PS", dados.Setor},
-                                 {"FUNCIONAR_PS", dados.Funcionario},
-                                 {"TIPO_OPERACAO_SETOR_PS", dados.TipoOperacaoSetor},
-                                 {"TIPO_ATUALIZACAO_PS", dados.TipoAtualizacao},
-                                 {"QTDE_PS", Arredondar(dados.Qtde, 0)},
-                                 {"CODCXCOLET_PS", dados.CodCxColet},
-                                 {"ID_SUBPROD_PS", dados.IdSubProd},
-                                 {"ID_PS", 0},
-                                 {"DATA_BAIXA_MANUAL_PS", "N"},
-                                 {dados.CampoData, dados.DataHora},
-                                 {dados.CampoHora, HoraMinuto(dados.DataHora)}});
+    changed = conexao().execute(
+        insertSql(dados.CampoData, dados.CampoHora),
+        {{"PROG_PS", dados.Prog},
+         {"FICHA_PS", dados.Ficha},
+         {"SUBFICHA_PS", dados.SubFicha},
+         {"SETOR_PS", dados.Setor},
+         {"FUNCIONAR_PS", dados.Funcionario},
+         {"TIPO_OPERACAO_SETOR_PS", dados.TipoOperacaoSetor},
+         {"TIPO_ATUALIZACAO_PS", std::string(CardKindLetter(dados.TipoAtualizacao))},
+         {"QTDE_PS", Arredondar(dados.Qtde, 0)},
+         {"CODCXCOLET_PS", dados.CodCxColet},
+         {"ID_SUBPROD_PS", dados.IdSubProd},
+         {"ID_PS", 0},
+         {"DATA_BAIXA_MANUAL_PS", "N"},
+         {dados.CampoData, dados.DataHora},
+         {dados.CampoHora, HoraMinuto(dados.DataHora)}});
   }
   // Nothing after this may run as if the row were written when it was not.
   if (changed != 1) throw std::runtime_error(rowChangeFailed(dados));

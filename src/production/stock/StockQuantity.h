@@ -20,7 +20,6 @@ class StockQuantity {
   static constexpr int kDecimals = 8;
 
   constexpr StockQuantity() = default;
-  static constexpr StockQuantity fromUnits(std::int64_t units) { return StockQuantity(units); }
   static StockQuantity fromDouble(double value);
   // Integers and exact decimals convert exactly (more than 8 decimals are
   // rounded as Arredondar does), doubles through Arredondar, null as 0.

@@ -12,7 +12,7 @@ namespace mts {
 
 namespace {
 
-constexpr const char* kGrupoParametros = "PRODUCAO_ESTOQUE";
+constexpr const char* kGrupoParametros = kGrupoProducaoEstoque;
 constexpr const char* kGeradorLancamento = "ID_PRODUCAO_ESTOQUE";
 constexpr const char* kGeradorProdItem = "ID_PROD_ITEM_ESTOQUE";
 
@@ -88,10 +88,6 @@ std::string MontarSQLItens(int modo) {
 
 namespace {
 
-std::string sqlParamText() {
-  return sqlLines({"SELECT VALOR_PA FROM PARAM WHERE GRUPO_PA = :GRUPO AND PARAM_PA = :PARAM"});
-}
-
 std::string sqlCodCxUnitText() {
   return sqlLines(
       {"select PROD_CX, PADRON_CX, TAM_CX, PROG_CX, FICHA_CX, PEDIDO_CX, "
@@ -165,8 +161,7 @@ std::string sqlAddProdItemEstoqueText() {
 }  // namespace
 
 TdmEstoqueProducao::TdmEstoqueProducao()
-    : sqlParam(sqlParamText()),
-      sqlProdEst(MontarSQLItens(1)),
+    : sqlProdEst(MontarSQLItens(1)),
       sqlCodCxUnit(sqlCodCxUnitText()),
       sqlCodCxColet(sqlCodCxColetText()),
       sqlSubFicha(sqlSubFichaText()),
@@ -177,9 +172,9 @@ TdmEstoqueProducao::TdmEstoqueProducao()
 
 void TdmEstoqueProducao::DefinirConexao(db::Connection& connection) {
   connection_ = &connection;
-  for (ModuleQuery* query :
-       {&sqlParam, &sqlProdEst, &sqlCodCxUnit, &sqlCodCxColet, &sqlSubFicha, &sqlEntMpAdd,
-        &sqlProdEstAdd, &sqlDescProdItemEst, &sqlAddProdItemEstoque}) {
+  parameterReader_.DefinirConexao(connection);
+  for (ModuleQuery* query : {&sqlProdEst, &sqlCodCxUnit, &sqlCodCxColet, &sqlSubFicha, &sqlEntMpAdd,
+                             &sqlProdEstAdd, &sqlDescProdItemEst, &sqlAddProdItemEstoque}) {
     query->setConnection(&connection);
   }
 }
@@ -190,12 +185,7 @@ db::Connection& TdmEstoqueProducao::conexao() {
 }
 
 std::string TdmEstoqueProducao::LerParametro(const std::string& parametro) {
-  sqlParam.close();
-  sqlParam.params().set("GRUPO", kGrupoParametros).set("PARAM", parametro);
-  sqlParam.open();
-  const std::string valor = sqlParam.isEmpty() ? std::string() : sqlParam.row().text("VALOR_PA");
-  sqlParam.close();
-  return valor;
+  return parameterReader_.LerParametro(kGrupoParametros, parametro);
 }
 
 void TdmEstoqueProducao::EntradaEstoqueProducao(TRegEntradaEstoqueProd reg) {
@@ -250,9 +240,7 @@ void TdmEstoqueProducao::AbrirItens(ModoItens modo, const db::Params& params) {
 }
 
 void TdmEstoqueProducao::LancarCaixaUnitaria() {
-  sqlCodCxUnit.close();
-  sqlCodCxUnit.params().set("COD", reg_.CodigoCxUnit);
-  sqlCodCxUnit.open();
+  sqlCodCxUnit.openWith({{"COD", reg_.CodigoCxUnit}});
   if (!sqlCodCxUnit.isEmpty()) {
     const db::Row& caixa = sqlCodCxUnit.row();
     AbrirItens(ModoItens::PedidoItemTamanho, {{"PED", caixa.text("PEDIDO_CX")},
@@ -265,9 +253,7 @@ void TdmEstoqueProducao::LancarCaixaUnitaria() {
 }
 
 void TdmEstoqueProducao::LancarCaixaColetiva() {
-  sqlCodCxColet.close();
-  sqlCodCxColet.params().set("COD", reg_.CodigoCxColet);
-  sqlCodCxColet.open();
+  sqlCodCxColet.openWith({{"COD", reg_.CodigoCxColet}});
   if (!sqlCodCxColet.isEmpty()) {
     const db::Row& caixa = sqlCodCxColet.row();
     AbrirItens(ModoItens::PedidoItem,
@@ -279,12 +265,8 @@ void TdmEstoqueProducao::LancarCaixaColetiva() {
 }
 
 void TdmEstoqueProducao::LancarSubFicha() {
-  sqlSubFicha.close();
-  sqlSubFicha.params()
-      .set("PROG", reg_.Programacao)
-      .set("FICHA", reg_.Ficha)
-      .set("SUBFICHA", reg_.Subficha);
-  sqlSubFicha.open();
+  sqlSubFicha.openWith(
+      {{"PROG", reg_.Programacao}, {"FICHA", reg_.Ficha}, {"SUBFICHA", reg_.Subficha}});
   std::vector<SubFichaSize> tamanhos;
   for (const db::Row& row : sqlSubFicha.rows()) {
     tamanhos.push_back({row.text("TAMA_PR"), StockQuantity::fromValue(row.value("QTDE_PR"))});
@@ -400,12 +382,7 @@ std::string TdmEstoqueProducao::DescricaoProdItemEstoque(const std::string& prod
                                                          std::int32_t filial,
                                                          const std::string& tamanho,
                                                          const std::string& codigo) {
-  sqlDescProdItemEst.close();
-  sqlDescProdItemEst.params()
-      .set("PROD", produto)
-      .set("PADRON", padronizacao)
-      .set("FILIAL", filial);
-  sqlDescProdItemEst.open();
+  sqlDescProdItemEst.openWith({{"PROD", produto}, {"PADRON", padronizacao}, {"FILIAL", filial}});
   ProdItemDescriptionParts parts;
   if (!sqlDescProdItemEst.isEmpty()) {
     const db::Row& row = sqlDescProdItemEst.row();
@@ -426,8 +403,7 @@ std::int32_t TdmEstoqueProducao::ProximoId(const std::string& gerador) {
 }
 
 std::vector<NamedStatement> TdmEstoqueProducao::Statements() {
-  return {{"TdmEstoqueProducao.sqlParam", sqlParamText()},
-          {"TdmEstoqueProducao.sqlProdEst size", MontarSQLItens(0)},
+  return {{"TdmEstoqueProducao.sqlProdEst size", MontarSQLItens(0)},
           {"TdmEstoqueProducao.sqlProdEst order item", MontarSQLItens(1)},
           {"TdmEstoqueProducao.sqlProdEst card", MontarSQLItens(2)},
           {"TdmEstoqueProducao.sqlCodCxUnit", sqlCodCxUnitText()},

@@ -7,6 +7,7 @@
 #include "dataaccess/datasets/ModuleQuery.h"
 #include "dataaccess/datasets/NamedStatement.h"
 #include "dataaccess/firebird/Connection.h"
+#include "production/parameters/ParameterReader.h"
 #include "production/stock/ProdEstRow.h"
 #include "production/stock/StockRequestRules.h"
 #include "production/stock/TRegEntradaEstoqueProd.h"
@@ -80,7 +81,7 @@ class TdmEstoqueProducao {
   std::int32_t filialLancamento_ = 0;  // branch of the entry being written
   std::vector<ProdEstRow> cdsProdEst_;
 
-  ModuleQuery sqlParam;
+  ParameterReader parameterReader_;
   ModuleQuery sqlProdEst;
   ModuleQuery sqlCodCxUnit;
   ModuleQuery sqlCodCxColet;

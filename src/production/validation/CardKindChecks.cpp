@@ -87,9 +87,7 @@ void CardKindChecks::DefinirConexao(db::Connection& connection) {
 }
 
 bool CardKindChecks::ValidarProgFicha(std::string& mensagem) {
-  sqlProg.close();
-  sqlProg.params().set("PROG", dados_.Prog).set("FICHA", dados_.Ficha);
-  sqlProg.open();
+  sqlProg.openWith({{"PROG", dados_.Prog}, {"FICHA", dados_.Ficha}});
   dados_.Qtde = sqlProg.isEmpty() ? 0 : sqlProg.row().number("QTDE_PR");
   const bool encontrada = !sqlProg.isEmpty();
   sqlProg.close();
@@ -119,9 +117,7 @@ bool CardKindChecks::SubfichasBaixadas(std::string& mensagem) {
 }
 
 bool CardKindChecks::PossuiSubfichas(std::string& mensagem) {
-  sqlSubFicha.close();
-  sqlSubFicha.params().set("PROG", dados_.Prog).set("FICHA", dados_.Ficha);
-  sqlSubFicha.open();
+  sqlSubFicha.openWith({{"PROG", dados_.Prog}, {"FICHA", dados_.Ficha}});
   const bool possui = !sqlSubFicha.isEmpty();
   sqlSubFicha.close();
   if (possui) mensagem = "Prog./Ficha possui subfichas.";
@@ -195,7 +191,7 @@ void CardKindChecks::abrirPostagensSubFicha(const std::string& filtro) {
 }
 
 bool CardKindChecks::SaidaPendente() {
-  if (dados_.TipoAtualizacao == "T") {
+  if (dados_.TipoAtualizacao == CardKind::BoxLabel) {
     sqlSubProd.params().set("CODCXCOLET", dados_.CodCxColet);
     abrirPostagensSubFicha(kSaidaPendenteTalao);
   } else {
@@ -217,7 +213,7 @@ bool CardKindChecks::SubfichaJaBaixada(std::string& mensagem) {
   if (!sqlSubProd.isEmpty()) {
     refusal = "SubFicha Principal j\xE1 baixada.";
   } else {
-    if (dados_.TipoAtualizacao == "T") {
+    if (dados_.TipoAtualizacao == CardKind::BoxLabel) {
       sqlSubProd.params().set("CODCXCOLET", dados_.CodCxColet);
       abrirPostagensSubFicha(kTalaoOuSubProducao);
     } else {
@@ -238,12 +234,7 @@ bool CardKindChecks::SubfichaJaBaixada(std::string& mensagem) {
 }
 
 bool CardKindChecks::ValidarSubFicha(std::string& mensagem) {
-  sqlSubP.close();
-  sqlSubP.params()
-      .set("PROG", dados_.Prog)
-      .set("FICHA", dados_.Ficha)
-      .set("SUBFICHA", dados_.SubFicha);
-  sqlSubP.open();
+  sqlSubP.openWith({{"PROG", dados_.Prog}, {"FICHA", dados_.Ficha}, {"SUBFICHA", dados_.SubFicha}});
   dados_.Qtde = sqlSubP.isEmpty() ? 0 : sqlSubP.row().number("QTDE");
   const bool encontrada = !sqlSubP.isEmpty();
   sqlSubP.close();

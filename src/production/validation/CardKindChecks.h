@@ -17,10 +17,12 @@ namespace mts {
 // sub-production label) and the quantity of pairs each kind posts. They keep a
 // main card and its parts from being posted over one another in a sector.
 //
-// Functions named as questions ("...Baixada", "PossuiSubfichas") return true
-// for a refusal; the others return true when the card passes. Either writes
-// `mensagem` only when it refuses. The request (whose Qtde is set here), the
-// sector groups and the connection are borrowed and must outlive this object.
+// Two kinds of answer. SubfichasBaixadas, PossuiSubfichas, FichaPrincipalBaixada
+// and SubfichaJaBaixada state a fact about the card ("sub-cards posted", "has
+// sub-cards", "main card posted", "sub-card already posted"): true when it
+// holds, and each such fact refuses the card. The Validar... checks return
+// true when the card passes. Either writes `mensagem` only when it refuses. The request (whose Qtde
+// is set here), the sector groups and the connection are borrowed and must outlive this object.
 // Nothing is written to the database.
 class CardKindChecks {
  public:
@@ -35,18 +37,22 @@ class CardKindChecks {
 
   // Main card: it exists (Qtde := its QTDE_PR, 0 when missing).
   bool ValidarProgFicha(std::string& mensagem);
+  // True (a refusal) when some sub-card of the card is posted in the sector.
   bool SubfichasBaixadas(std::string& mensagem);
+  // True (a refusal) when the card has sub-cards.
   bool PossuiSubfichas(std::string& mensagem);
-  // Every other kind: the main card is posted in the sector or, when the sector
-  // heads a group or belongs to one, in a member of that group.
+  // Every other kind. True (a refusal) when the main card is posted in the
+  // sector or, when the sector heads a group or belongs to one, in a member of
+  // that group.
   bool FichaPrincipalBaixada(const std::string& grupo, std::string& mensagem);
   // Box label, given the box row found by its code: talão printed, box not
   // cancelled, not posted yet; Qtde := QTDEPAR_CX.
   bool ValidarCaixa(const db::Row& caixa, std::string& mensagem);
   // Sub-production label, given its row: not posted yet; Qtde := its qtde_pr.
   bool ValidarSubProducao(const db::Row& subProducao, std::string& mensagem);
-  // The whole sub-card, or this box or sub-production (or one of the other
-  // way of posting parts of it) is already posted in the sector. In entry/exit
+  // True (a refusal) when the whole sub-card, or this box or sub-production (or
+  // one of the other way of posting parts of it) is already posted in the
+  // sector. In entry/exit
   // mode a box or sub-production whose own row in the sector has its entry and
   // no exit is not: this posting records that exit.
   bool SubfichaJaBaixada(std::string& mensagem);

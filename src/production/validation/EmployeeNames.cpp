@@ -17,9 +17,7 @@ void EmployeeNames::DefinirConexao(db::Connection& connection) {
 }
 
 std::string EmployeeNames::NomeFuncionario(const std::string& codigo) {
-  sqlNomeFuncionario.close();
-  sqlNomeFuncionario.params().set("CODIGO", codigo);
-  sqlNomeFuncionario.open();
+  sqlNomeFuncionario.openWith({{"CODIGO", codigo}});
   std::string nome =
       sqlNomeFuncionario.isEmpty() ? std::string() : sqlNomeFuncionario.row().text("NOME_FU");
   sqlNomeFuncionario.close();

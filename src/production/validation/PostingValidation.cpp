@@ -12,7 +12,7 @@ PostingValidation::PostingValidation(const ProductionParameters& parametros,
       tiposFicha(grupos, dados),
       regrasPostagem(
           postagens, grupos, parametros, dados,
-          [&operations](const std::string& codigo) { return operations.NomeSetor(codigo); },
+          [this](const std::string& codigo) { return sequencia.NomeSetor(codigo); },
           [this](const std::string& codigo) { return funcionarios.NomeFuncionario(codigo); }),
       parametros_(parametros),
       parametrosDb_(parametrosDb),

@@ -59,9 +59,7 @@ void ProductionOrderChecks::DefinirConexao(db::Connection& connection) {
 TRetorno ProductionOrderChecks::VerificarFichaOpSetor(const std::string& prog,
                                                       const std::string& ficha,
                                                       const std::string& setor) {
-  sqlFichaOpSetor.close();
-  sqlFichaOpSetor.params().set("PROG", prog).set("FICHA", ficha).set("SETOR", setor);
-  sqlFichaOpSetor.open();
+  sqlFichaOpSetor.openWith({{"PROG", prog}, {"FICHA", ficha}, {"SETOR", setor}});
   const int pendentes = sqlFichaOpSetor.isEmpty() ? 0 : sqlFichaOpSetor.row().integer("QTDE_REG");
   if (pendentes <= 0) {
     return {true, "N\xE3o possui ficha de opera\xE7\xE3o por setor gerada/n\xE3o atualizada"};
@@ -71,9 +69,7 @@ TRetorno ProductionOrderChecks::VerificarFichaOpSetor(const std::string& prog,
 
 bool ProductionOrderChecks::ProgEncerrada(const std::string& prog, std::string& mensagem) {
   if (!parametros_.BLOQUEAR_ATU_PROG_ENCERRADA) return false;
-  sqlProgEncerrada.close();
-  sqlProgEncerrada.params().set("PROG", prog);
-  sqlProgEncerrada.open();
+  sqlProgEncerrada.openWith({{"PROG", prog}});
   const bool encerrada =
       !sqlProgEncerrada.isEmpty() && sqlProgEncerrada.row().text("ENCERRADA_PO") == "S";
   sqlProgEncerrada.close();
@@ -86,9 +82,7 @@ bool ProductionOrderChecks::ValidarBxReqMPrima(const std::string& setor, const s
   const std::string& setorMPrima = parametros_.VALIDA_BX_REQ_MP_COD_SETOR_MP;
   if (parametros_.VALIDA_BX_REQ_MP_COD_SETOR_ATU != setor || setorMPrima.empty()) return true;
 
-  sqlBxReqSetorMp.close();
-  sqlBxReqSetorMp.params().set("PROG", prog).set("FICHA", ficha).set("SETOR_MP", setorMPrima);
-  sqlBxReqSetorMp.open();
+  sqlBxReqSetorMp.openWith({{"PROG", prog}, {"FICHA", ficha}, {"SETOR_MP", setorMPrima}});
   const int pendentes = sqlBxReqSetorMp.isEmpty() ? 0 : sqlBxReqSetorMp.row().integer("QTDE_REG");
   if (pendentes == 0) return true;
   mensagem = "Existe Bx. Req. M.Prima Pendente no Setor \"" + setorMPrima + "\".";

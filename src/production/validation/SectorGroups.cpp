@@ -34,7 +34,6 @@ bool SectorGroups::AbrirSetoresAgrupamento(const std::string& setor) {
   membros_.clear();
   if (setor.empty()) return false;
   if (!validando_ || !setores_) {
-    sqlSetoresAgrupados.close();
     sqlSetoresAgrupados.open();
     setores_ = sqlSetoresAgrupados.rows();
     sqlSetoresAgrupados.close();

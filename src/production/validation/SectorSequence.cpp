@@ -43,9 +43,8 @@ std::string sqlSetAntAtuText(bool possuiSubFicha) {
   return joinSqlLines(lines);
 }
 
-// The name of a grouping sector, for the refusal that names it.
-std::string sqlNomeAgrupamentoText() {
-  return sqlLines({"SELECT S.nome_se FROM SETOR S", "WHERE S.cod_se = :SETOR"});
+std::string sqlNomeSetorText() {
+  return sqlLines({"select S.NOME_SE", "from SETOR S", "where S.COD_SE = :CODIGO"});
 }
 
 }  // namespace
@@ -58,10 +57,12 @@ SectorSequence::SectorSequence(TVNClientDataSet& cdsSetor, SectorGroups& grupos,
       sqlSetorFunc(sqlSetorFuncText()),
       sqlItensPv(sqlItensPvText()),
       sqlSetorProd(sqlSetorProdText()),
+      sqlNomeSetor(sqlNomeSetorText()),
       sqlSetAntAtu("") {}
 
 void SectorSequence::DefinirConexao(db::Connection& connection) {
-  for (ModuleQuery* query : {&sqlSetorFunc, &sqlItensPv, &sqlSetorProd, &sqlSetAntAtu})
+  for (ModuleQuery* query :
+       {&sqlSetorFunc, &sqlItensPv, &sqlSetorProd, &sqlNomeSetor, &sqlSetAntAtu})
     query->setConnection(&connection);
 }
 
@@ -83,9 +84,7 @@ bool SectorSequence::ValidarSetorFuncionario(std::string& mensagem) {
   // and his row in it. A sector without an employee list admits everybody. The
   // database compares with its padding rules, so the code found must still be
   // his byte for byte.
-  sqlSetorFunc.close();
-  sqlSetorFunc.params().set("SETOR", dados_.Setor).set("FUNCIONARIO", dados_.Funcionario);
-  sqlSetorFunc.open();
+  sqlSetorFunc.openWith({{"SETOR", dados_.Setor}, {"FUNCIONARIO", dados_.Funcionario}});
   const db::Row& lista = sqlSetorFunc.row();
   const bool admitido =
       lista.isNull("POSSUI_LISTA") ||
@@ -97,7 +96,8 @@ bool SectorSequence::ValidarSetorFuncionario(std::string& mensagem) {
 
 bool SectorSequence::ValidarTipoAtuSetor(std::string& mensagem) {
   if (!cdsSetor_.locate("COD_SE", db::Value(dados_.Setor))) return false;
-  if (sectorAcceptsKind(cdsSetor_.text("TIPO_ATU_PRODUCAO_SETOR_SE"), dados_.TipoAtualizacao)) {
+  if (sectorAcceptsKind(cdsSetor_.text("TIPO_ATU_PRODUCAO_SETOR_SE"),
+                        CardKindLetter(dados_.TipoAtualizacao))) {
     return true;
   }
   mensagem = "Tipo de Atualiza\xE7\xE3o Inv\xE1lida para o Setor.";
@@ -106,9 +106,7 @@ bool SectorSequence::ValidarTipoAtuSetor(std::string& mensagem) {
 
 void SectorSequence::AbrirItemFicha() {
   setoresDoProdutoDoItem_ = false;
-  sqlItensPv.close();
-  sqlItensPv.params().set("PROG", dados_.Prog).set("FICHA", dados_.Ficha);
-  sqlItensPv.open();
+  sqlItensPv.openWith({{"PROG", dados_.Prog}, {"FICHA", dados_.Ficha}});
 }
 
 std::string SectorSequence::ProdutoItem() const {
@@ -120,9 +118,7 @@ std::string SectorSequence::SetorInicial() const {
 }
 
 bool SectorSequence::ValidarSetorProduto(const std::string& produto, std::string& mensagem) {
-  sqlSetorProd.close();
-  sqlSetorProd.params().set("PROD", produto);
-  sqlSetorProd.open();
+  sqlSetorProd.openWith({{"PROD", produto}});
   setoresDoProdutoDoItem_ = produto == ProdutoItem();
   if (sqlSetorProd.isEmpty()) return true;
   for (const db::Row& row : sqlSetorProd.rows()) {
@@ -167,9 +163,7 @@ std::string SectorSequence::FiltrarSetoresAnteriores(const std::string& setoresA
   if (setoresAnteriores.empty()) return setoresAnteriores;
   // The product check of the same card has usually just read this list.
   if (!setoresDoProdutoDoItem_ || !sqlSetorProd.isOpen()) {
-    sqlSetorProd.close();
-    sqlSetorProd.params().set("PROD", ProdutoItem());
-    sqlSetorProd.open();
+    sqlSetorProd.openWith({{"PROD", ProdutoItem()}});
     setoresDoProdutoDoItem_ = true;
   }
   std::vector<std::string> setoresProduto;
@@ -191,7 +185,7 @@ void SectorSequence::prepararPostagensSetor(const std::string& subFicha, const s
 }
 
 void SectorSequence::reabrirPostagensSetor(const std::string& setor) {
-  sqlSetAntAtu.close();
+  // The other parameters stay as prepararPostagensSetor set them.
   sqlSetAntAtu.params().set("SETOR", setor);
   sqlSetAntAtu.open();
 }
@@ -247,13 +241,14 @@ bool SectorSequence::MembroDoAgrupamentoAtualizado(const std::string& setor,
     }
   }
 
-  sqlSetAntAtu.setSql(sqlNomeAgrupamentoText());
-  sqlSetAntAtu.params().set("SETOR", setor);
-  sqlSetAntAtu.open();
-  const std::string nome =
-      sqlSetAntAtu.isEmpty() ? std::string() : sqlSetAntAtu.row().text("NOME_SE");
-  mensagem = "Os setores do agrupamento \"" + nome + "\" " + " n\xE3o foram atualizados.";
+  mensagem =
+      "Os setores do agrupamento \"" + NomeSetor(setor) + "\" " + " n\xE3o foram atualizados.";
   return false;
+}
+
+std::string SectorSequence::NomeSetor(const std::string& codigo) {
+  sqlNomeSetor.openWith({{"CODIGO", codigo}});
+  return sqlNomeSetor.isEmpty() ? std::string() : sqlNomeSetor.row().text("NOME_SE");
 }
 
 std::vector<NamedStatement> SectorSequence::Statements() {
@@ -262,7 +257,7 @@ std::vector<NamedStatement> SectorSequence::Statements() {
           {"SectorSequence.sqlSetorProd", sqlSetorProdText()},
           {"SectorSequence.sqlSetAntAtu card", sqlSetAntAtuText(false)},
           {"SectorSequence.sqlSetAntAtu subcard", sqlSetAntAtuText(true)},
-          {"SectorSequence.sqlSetAntAtu group name", sqlNomeAgrupamentoText()}};
+          {"SectorSequence.sqlNomeSetor", sqlNomeSetorText()}};
 }
 
 }  // namespace mts

@@ -58,6 +58,9 @@ class SectorSequence {
   // request, the sub-card itself or the main card).
   bool AgrupamentoAtualizado(const std::string& setor, std::string& mensagem);
 
+  // NOME_SE of the sector with exactly that code; empty when none.
+  std::string NomeSetor(const std::string& codigo);
+
  private:
   // AgrupamentoAtualizado on the members already open in grupos_.
   bool MembroDoAgrupamentoAtualizado(const std::string& setor, std::string& mensagem);
@@ -75,6 +78,7 @@ class SectorSequence {
   ModuleQuery sqlSetorFunc;
   ModuleQuery sqlItensPv;
   ModuleQuery sqlSetorProd;
+  ModuleQuery sqlNomeSetor;
   // sqlSetorProd holds the sector list of the product of the item opened last.
   bool setoresDoProdutoDoItem_ = false;
   CardPostings* postagens_ = nullptr;

@@ -35,13 +35,13 @@ TRetorno PostingValidation::ValidaAtuProducao() {
   std::string& mensagem = retorno.Mensagem;
   if (!sequencia.ValidarSetorFuncionario(mensagem)) return retorno;
 
-  if (dados.TipoAtualizacao == "FC") {
+  if (dados.TipoAtualizacao == CardKind::CutCard) {
     if (!cutCards_.VerificarFichaCorte(dados.IdFichaCorte, dados.Setor, mensagem)) return retorno;
     dados.Qtde = cutCards_.FichaCorte().row().number("QTDE_TOT_FC");
     retorno.Sucesso = true;
     return retorno;
   }
-  if (dados.TipoAtualizacao == "O") {
+  if (dados.TipoAtualizacao == CardKind::Operation) {
     retorno.Sucesso = ValidarFichaOperacao(mensagem);
     return retorno;
   }
@@ -76,16 +76,16 @@ TRetorno PostingValidation::ValidaAtuProducao() {
 }
 
 bool PostingValidation::ValidarTipoFicha(const std::string& grupo, std::string& mensagem) {
-  const std::string& tipo = dados_.TipoAtualizacao;
-  if (tipo == "F") {
+  const CardKind tipo = dados_.TipoAtualizacao;
+  if (tipo == CardKind::WholeCard) {
     if (!tiposFicha.ValidarProgFicha(mensagem)) return false;
     if (tiposFicha.SubfichasBaixadas(mensagem)) return false;
     return !(parametros_.BAIXA_POR_SUBFICHA && tiposFicha.PossuiSubfichas(mensagem));
   }
   if (tiposFicha.FichaPrincipalBaixada(grupo, mensagem)) return false;
-  if (tipo == "T") return ValidarCodCxColet(mensagem);
-  if (tipo == "I") return ValidarCodSubProd(mensagem);
-  if (tipo == "S") return tiposFicha.ValidarSubFicha(mensagem);
+  if (tipo == CardKind::BoxLabel) return ValidarCodCxColet(mensagem);
+  if (tipo == CardKind::SubProductionLabel) return ValidarCodSubProd(mensagem);
+  if (tipo == CardKind::SubCard) return tiposFicha.ValidarSubFicha(mensagem);
   return true;
 }
 

@@ -3,6 +3,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <tuple>
 
@@ -66,7 +67,7 @@ class ShopFloorStatus final : public ServerActivity {
     std::string sector;
     bool posted;
   };
-  using TotalKey = std::tuple<std::string, std::string, bool>;
+  using TotalKey = std::tuple<std::string, std::optional<CardKind>, bool>;
 
   TerminalHistory& History(int terminal);
   const NamedTerminal* Named(std::string_view address) const;

@@ -100,8 +100,9 @@ std::string StatusMetrics(const StatusSnapshot& status) {
          "Cards submitted since the server started, by sector, card kind and result.");
   for (const CardTotal& total : status.cardTotals) {
     Sample(out, "mtserver_cards_total",
-           Label("sector", total.sector) + "," + Label("kind", total.cardKind) + "," +
-               Label("result", total.posted ? "posted" : "refused"),
+           Label("sector", total.sector) + "," +
+               Label("kind", total.cardKind ? std::string(CardKindLetter(*total.cardKind)) : "") +
+               "," + Label("result", total.posted ? "posted" : "refused"),
            std::to_string(total.count));
   }
 

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "production/CardKind.h"
+
 namespace mts {
 
 using StatusTime = std::chrono::system_clock::time_point;
@@ -72,7 +74,7 @@ struct DatabaseStatus {
 // Cards counted since the server started, by sector, kind and outcome.
 struct CardTotal {
   std::string sector;
-  std::string cardKind;
+  std::optional<CardKind> cardKind;  // nothing: refused before its kind was known
   bool posted = false;
   std::uint64_t count = 0;
 };

@@ -211,21 +211,6 @@ TEST_F(PrivateServerTest, PingFollowsTheServerThroughACrashAndARestart) {
   EXPECT_EQ(countRows(connection, "SAMPLE"), 1);
 }
 
-TEST_F(PrivateServerTest, ReattachAfterTheServerCameBackDropsTheLostTransaction) {
-  Connection connection(settings());
-  connection.startTransaction();
-  insertRow(connection, "SAMPLE", {{"ID", 1}});
-  server_.kill();
-  server_.start();
-
-  connection.reattach();
-  EXPECT_TRUE(connection.isOpen());
-  EXPECT_FALSE(connection.inTransaction());
-  EXPECT_EQ(countRows(connection, "SAMPLE"), 0);
-  insertRow(connection, "SAMPLE", {{"ID", 2}});
-  EXPECT_EQ(countRows(connection, "SAMPLE"), 1);
-}
-
 TEST_F(PrivateServerTest, StatementsFailWhileTheServerIsDownAndWorkOnceItIsBack) {
   Connection connection(settings());
   EXPECT_EQ(countRows(connection, "SAMPLE"), 0);

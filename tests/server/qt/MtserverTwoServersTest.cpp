@@ -351,7 +351,7 @@ TEST(MtserverLockTable, AMissingTableIsNamedAndFoundOnceMadeWithoutARestart) {
 
   {
     db::Connection administrator(firebird.settings(database.path()));
-    CardLockTable::Criar(administrator);
+    CardLockTable::Create(administrator);
   }
   ASSERT_TRUE(WaitUntil([&] { return server.process().logHas("tem agora tudo"); }, 75000))
       << server.process().log();

@@ -40,7 +40,7 @@ class ShopFloorStatusTest : public testing::Test {
 
   CardResult Card(int terminal, const std::string& sector, bool posted,
                   std::chrono::microseconds latency = 20ms) {
-    return {terminal, sector,  "F",
+    return {terminal, sector,  CardKind::WholeCard,
             posted,   latency, posted ? "FICHA ATUALIZADA" : "FICHA NAO ATUALIZADA"};
   }
 
@@ -238,18 +238,18 @@ TEST_F(ShopFloorStatusTest, CardsCountForTodayAndTheLastHourAcrossMidnight) {
 
 TEST_F(ShopFloorStatusTest, TotalsAndLatencyHistogramCountEveryCard) {
   Connect("10.0.0.1");
-  status_.cardResult({0, "CORTE", "FC", true, 5ms, "FICHA CORTE ATUALIZADA"});
-  status_.cardResult({0, "CORTE", "FC", true, 10ms, "FICHA CORTE ATUALIZADA"});
-  status_.cardResult({0, "CORTE", "", false, 30ms, "FICHA NAO ATUALIZADA"});
-  status_.cardResult({0, "COSTURA", "T", true, 20s, "TALAO ATUALIZADO"});
+  status_.cardResult({0, "CORTE", CardKind::CutCard, true, 5ms, "FICHA CORTE ATUALIZADA"});
+  status_.cardResult({0, "CORTE", CardKind::CutCard, true, 10ms, "FICHA CORTE ATUALIZADA"});
+  status_.cardResult({0, "CORTE", std::nullopt, false, 30ms, "FICHA NAO ATUALIZADA"});
+  status_.cardResult({0, "COSTURA", CardKind::BoxLabel, true, 20s, "TALAO ATUALIZADO"});
 
   const StatusSnapshot snapshot = Snapshot();
   ASSERT_EQ(snapshot.cardTotals.size(), 3u);
   EXPECT_EQ(snapshot.cardTotals[0].sector, "CORTE");
-  EXPECT_EQ(snapshot.cardTotals[0].cardKind, "");
+  EXPECT_EQ(snapshot.cardTotals[0].cardKind, std::nullopt);
   EXPECT_FALSE(snapshot.cardTotals[0].posted);
   EXPECT_EQ(snapshot.cardTotals[0].count, 1u);
-  EXPECT_EQ(snapshot.cardTotals[1].cardKind, "FC");
+  EXPECT_EQ(snapshot.cardTotals[1].cardKind, CardKind::CutCard);
   EXPECT_EQ(snapshot.cardTotals[1].count, 2u);
   EXPECT_EQ(snapshot.cardTotals[2].sector, "COSTURA");
 

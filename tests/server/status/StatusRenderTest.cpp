@@ -63,7 +63,8 @@ StatusSnapshot SampleSnapshot() {
   status.database.errors = 2;
   status.database.lastError = "connection lost\nto database";
   status.database.lastErrorAt = LocalMoment(2026, 3, 5, 9, 0);
-  status.cardTotals = {{"COSTURA", "F", true, 12}, {"A\"B\\C", "", false, 1}};
+  status.cardTotals = {{"COSTURA", CardKind::WholeCard, true, 12},
+                       {"A\"B\\C", std::nullopt, false, 1}};
   status.latency.upperBounds = {0.01, 0.1};
   status.latency.bucketCounts = {1, 1, 1};
   status.latency.sumSeconds = 2.5;

@@ -130,9 +130,9 @@ TEST_F(SqlFloorTest, UnderTheCardLockWaitsForTheServersLockOnThatCard) {
   TDadosAtuProducao held;
   held.Prog = floorCard(0).prog;
   held.Ficha = floorCard(0).ficha;
-  serverLock.CriarLinhas(CardLockKeys(held, std::nullopt));
+  serverLock.CreateRows(CardLockKeys(held, std::nullopt));
   holder.startTransaction();
-  ASSERT_FALSE(serverLock.Travar(CardLockKeys(held, std::nullopt)).missing);
+  ASSERT_FALSE(serverLock.Lock(CardLockKeys(held, std::nullopt)).missing);
 
   const auto before = rowCounts();
   EXPECT_THROW(postAtFloor(connection_, {floorCard(0)}, FloorMode::OneTransactionUnderCardLock),
