@@ -38,7 +38,8 @@ std::vector<std::string> SchemaCheckResult::Lines() const {
                     std::string(db::UnknownObjectKindName(each.object.kind)) + " " +
                     each.object.name + " (" + std::to_string(each.statements.size()) +
                     (each.statements.size() == 1 ? " instru\xE7\xE3o precisa dela"
-                                                 : " instru\xE7\xF5" "es precisam dela") +
+                                                 : " instru\xE7\xF5"
+                                                   "es precisam dela") +
                     "): " + SchemaRemedy(each.object) + ".");
   }
   for (const Failed& each : failed) {
