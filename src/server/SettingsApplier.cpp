@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "server/ConfigProblem.h"
+#include "server/DatabaseSettings.h"
 
 namespace mts {
 
@@ -52,14 +53,7 @@ void SettingsApplier::ApplyLedSettings() {
 }
 
 void SettingsApplier::ApplyConnectionSettings() {
-  db::ConnectionSettings connection;
-  connection.database = config_.database;
-  connection.user = config_.user;
-  connection.password = PasswordForKey(config_.key);
-  connection.dialect = 3;
-  connection.charset = "WIN1252";
-  connection.lockTimeoutSeconds = config_.lockTimeoutSeconds;
-  connectionSettings_ = std::move(connection);
+  connectionSettings_ = DatabaseConnectionSettings(config_);
 }
 
 }  // namespace mts
