@@ -42,7 +42,8 @@ std::string Essentials(const std::string& message) {
         bare.rfind("At line ", 0) == 0 || bare.rfind("At block line", 0) == 0) {
       continue;
     }
-    kept += kept.empty() ? std::string(bare) : " " + std::string(bare);
+    if (!kept.empty()) kept += ' ';
+    kept.append(bare);
   }
   return kept.empty() ? FailureDetail(std::runtime_error(message)) : kept;
 }

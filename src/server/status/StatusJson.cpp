@@ -49,8 +49,12 @@ std::string Server(const StatusSnapshot& status) {
 
 std::string StringArray(const std::vector<std::string>& texts) {
   std::string array = "[";
-  for (const std::string& text : texts) array += (array.size() > 1 ? "," : "") + JsonString(text);
-  return array + "]";
+  for (const std::string& text : texts) {
+    if (array.size() > 1) array += ',';
+    array += JsonString(text);
+  }
+  array += ']';
+  return array;
 }
 
 std::string Database(const DatabaseStatus& database) {
